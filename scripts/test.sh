@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds and runs every test suite with no display: once as a normal build,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+"$root/scripts/setup.sh"
+
+export QT_QPA_PLATFORM=offscreen
+
+echo "== tests =="
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build-test" -j"$jobs"
+ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
+
+echo "== tests under ASan + UBSan =="
+cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMIRELDA_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "cell.h"
+
+#include <array>
+#include <memory>
+
+// The whole shared state of the program. main owns one instance; every
+// operation takes it by reference, and each test makes a fresh one.
+struct State
+{
+    static constexpr int MaxRecords = 5000;
+    static constexpr int Slots = MaxRecords + 1; // slot 0 never holds a record
+    static constexpr int Fields = 11;
+
+    // Field-major so that a filter scans one contiguous column.
+    using Column = std::array<Cell, Slots>;
+    std::array<Column, Fields> AnimeData;
+
+    Cell& at(int field, int slot) { return AnimeData[field][slot]; }
+    const Cell& at(int field, int slot) const { return AnimeData[field][slot]; }
+    bool holdsRecord(int slot) const { return !AnimeData[0][slot].isZero(); }
+
+    int RecCount = 0;
+    std::array<Cell, Fields> ClipData;
+
+    std::array<int, Slots> ListIndex{};
+    int ListCount = 0;
+    int ListRow = 0;
+    std::array<int, Slots> WaitIndex{};
+    int WaitCount = 0;
+    int WaitRow = 0;
+
+    int ViewMode = 0;
+    int EditRec = 0;
+    int EditFlag = 0;
+    int SplashMode = 0;
+    int SkinNo = 0;
+    int FindOpen = 0;
+    int FocusList = 0;
+
+    QString FindMsgValue;
+    QString FindDiscValue;
+    int FindMatch = 0;
+
+    int SynStart = 0;
+    int SynShown = 0;
+
+    QString DataPath;
+    Cell FileHeader;
+
+    // The record table is large; keep it off the stack.
+    static std::unique_ptr<State> create() { return std::make_unique<State>(); }
+};
+
+// Field numbers of a record.
+namespace Field {
+enum : int {
+    Id = 0,
+    Title = 1,
+    Media = 2,
+    Discs = 3,
+    Genre = 4,
+    Rating = 5,
+    Location = 6,
+    Synopsis = 7,
+    DiscNo = 8,
+    Waiting = 9,
+    Spare = 10
+};
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "store/screen.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QtTest/QTest>
+
+// A screen for core tests: records every call as a line of text and answers
+// message boxes from a script. A question with no scripted answer fails the test.
+class ScriptedScreen : public Screen
+{
+public:
+    struct Box
+    {
+        MsgIcon icon;
+        MsgButtons buttons;
+        QString text;
+        QString title;
+    };
+
+    QList<Answer> answers;
+    QList<Box> boxes;
+    QStringList log;
+    QDateTime clock = QDateTime(QDate(2003, 12, 24), QTime(12, 0, 0));
+    bool ended = false;
+
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
+                   const QString& title) override
+    {
+        boxes.append({icon, buttons, text, title});
+        log << QStringLiteral("message:") + title;
+        if (buttons == MsgButtons::Ok)
+            return Answer::Ok;
+        if (answers.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__,
+                         __LINE__);
+            return Answer::No;
+        }
+        return answers.takeFirst();
+    }
+    QDateTime now() const override { return clock; }
+
+    void showSplash() override { log << "showSplash"; }
+    void closeSplash() override { log << "closeSplash"; }
+    void createHiddenWindows() override { log << "createHiddenWindows"; }
+    void showMain() override { log << "showMain"; }
+    void endProgram() override
+    {
+        ended = true;
+        log << "endProgram";
+    }
+
+    void fillMainList(int rows) override { log << QStringLiteral("fillMainList:%1").arg(rows); }
+    void setMainCurrentRow(int r) override { log << QStringLiteral("mainRow:%1").arg(r); }
+    void fillWaitList(int rows) override { log << QStringLiteral("fillWaitList:%1").arg(rows); }
+    void setWaitCurrentRow(int r) override { log << QStringLiteral("waitRow:%1").arg(r); }
+    void setAnimePadVisible(bool v) override { animePad = v; }
+    void setSubPadVisible(bool v) override { subPad = v; }
+    void focusWaitList() override { log << "focusWaitList"; }
+    void setBackground(const QString& p) override { background = p; }
+    void setDetail(DetailLabel l, const QString& t) override { details[int(l)] = t; }
+
+    bool animePad = true;
+    bool subPad = true;
+    QString background;
+    QString details[10];
+};
