@@ -1,0 +1,196 @@
+#include "app_screen.h"
+
+#include "form0.h"
+#include "form1.h"
+#include "store/lifecycle.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+AppScreen::AppScreen(State& state, QObject* parent)
+    : QObject(parent), m_state(state), m_exit([] { QCoreApplication::exit(0); })
+{
+}
+
+Form0* AppScreen::splash() const
+{
+    return m_splash.data();
+}
+
+Form1* AppScreen::mainWindow() const
+{
+    return m_main.data();
+}
+
+AppScreen::~AppScreen()
+{
+    m_ended = true;
+    delete m_splash;
+    delete m_main;
+    delete m_editor;
+    delete m_find;
+}
+
+Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
+                          const QString& title)
+{
+    if (m_answerer)
+        return m_answerer(icon, buttons, text, title);
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    switch (icon) {
+    case MsgIcon::Error:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case MsgIcon::Question:
+        boxIcon = QMessageBox::Question;
+        break;
+    case MsgIcon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    }
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    QMessageBox::StandardButton first = QMessageBox::Ok;
+    if (buttons == MsgButtons::YesNo) {
+        set = QMessageBox::Yes | QMessageBox::No;
+        first = QMessageBox::Yes;
+    } else if (buttons == MsgButtons::YesNoCancel) {
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        first = QMessageBox::Yes;
+    }
+    QWidget* owner = m_main && m_main->isVisible() ? static_cast<QWidget*>(m_main) : nullptr;
+    QMessageBox box(boxIcon, title, text, set, owner);
+    box.setObjectName(QStringLiteral("MirelaMessage"));
+    box.setDefaultButton(first);
+    // Closing the box with the title bar or Esc counts as its last button.
+    if (buttons == MsgButtons::YesNo)
+        box.setEscapeButton(QMessageBox::No);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return buttons == MsgButtons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+}
+
+void AppScreen::showSplash()
+{
+    if (m_ended)
+        return;
+    if (m_splash)
+        m_splash->deleteLater();
+    m_splash = new Form0([this] { Form0Load(m_state, *this); });
+    m_splash->show();
+    m_splash->raise();
+}
+
+void AppScreen::closeSplash()
+{
+    if (m_splash) {
+        Form0* s = m_splash;
+        m_splash = nullptr;
+        s->hide();
+        s->deleteLater();
+    }
+}
+
+void AppScreen::createHiddenWindows()
+{
+    // Placeholders until the statistics and editor windows exist.
+    if (!m_find) {
+        m_find = new QWidget(nullptr, Qt::FramelessWindowHint);
+        m_find->setObjectName(QStringLiteral("Form3"));
+    }
+    if (!m_editor) {
+        m_editor = new QWidget(nullptr, Qt::FramelessWindowHint);
+        m_editor->setObjectName(QStringLiteral("Form2"));
+    }
+}
+
+void AppScreen::showMain()
+{
+    if (m_ended)
+        return;
+    if (!m_main) {
+        m_main = new Form1(m_state, *this);
+        connect(m_main, &Form1::unloadRequested, this, [this] {
+            UnloadQuestion(m_state, *this);
+        });
+    }
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+}
+
+void AppScreen::endProgram()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (QWidget* w : {static_cast<QWidget*>(m_splash), static_cast<QWidget*>(m_main),
+                       m_editor.data(), m_find.data()}) {
+        if (w)
+            w->hide();
+    }
+    if (m_splash)
+        m_splash->timer()->stop();
+    if (m_exit)
+        m_exit();
+}
+
+void AppScreen::fillMainList(int rows)
+{
+    if (m_main)
+        m_main->fillMainList(rows);
+}
+
+void AppScreen::setMainCurrentRow(int gridRow)
+{
+    if (m_main)
+        m_main->setMainCurrentRow(gridRow);
+}
+
+void AppScreen::fillWaitList(int rows)
+{
+    if (m_main)
+        m_main->fillWaitList(rows);
+}
+
+void AppScreen::setWaitCurrentRow(int gridRow)
+{
+    if (m_main)
+        m_main->setWaitCurrentRow(gridRow);
+}
+
+void AppScreen::setAnimePadVisible(bool visible)
+{
+    if (m_main)
+        m_main->setAnimePadVisible(visible);
+}
+
+void AppScreen::setSubPadVisible(bool visible)
+{
+    if (m_main)
+        m_main->setSubPadVisible(visible);
+}
+
+void AppScreen::focusWaitList()
+{
+    if (m_main)
+        m_main->focusWaitList();
+}
+
+void AppScreen::setBackground(const QString& picture)
+{
+    if (m_main)
+        m_main->setBackground(picture);
+}
+
+void AppScreen::setDetail(DetailLabel label, const QString& text)
+{
+    if (m_main)
+        m_main->setDetail(label, text);
+}

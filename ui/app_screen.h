@@ -1,0 +1,65 @@
+#pragma once
+
+#include "store/screen.h"
+#include "store/state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class Form0;
+class Form1;
+
+// The Qt side of the core's screen: owns the windows and turns the core's
+// requests into widget calls.
+class AppScreen : public QObject, public Screen
+{
+    Q_OBJECT
+public:
+    explicit AppScreen(State& state, QObject* parent = nullptr);
+    ~AppScreen() override;
+
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
+                   const QString& title) override;
+
+    void showSplash() override;
+    void closeSplash() override;
+    void createHiddenWindows() override;
+    void showMain() override;
+    void endProgram() override;
+
+    void fillMainList(int rows) override;
+    void setMainCurrentRow(int gridRow) override;
+    void fillWaitList(int rows) override;
+    void setWaitCurrentRow(int gridRow) override;
+    void setAnimePadVisible(bool visible) override;
+    void setSubPadVisible(bool visible) override;
+    void focusWaitList() override;
+    void setBackground(const QString& picture) override;
+    void setDetail(DetailLabel label, const QString& text) override;
+
+    State& state() { return m_state; }
+    Form0* splash() const;
+    Form1* mainWindow() const;
+    QWidget* editorWindow() const { return m_editor; }
+    QWidget* findWindow() const { return m_find; }
+    bool ended() const { return m_ended; }
+
+    // What ending the process means; tests replace it to stay alive.
+    void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
+    // Answers message boxes instead of showing them (window tests).
+    using Answerer = std::function<Answer(MsgIcon, MsgButtons, const QString&, const QString&)>;
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
+
+private:
+    State& m_state;
+    QPointer<Form0> m_splash;
+    QPointer<Form1> m_main;
+    QPointer<QWidget> m_editor;
+    QPointer<QWidget> m_find;
+    bool m_ended = false;
+    std::function<void()> m_exit;
+    Answerer m_answerer;
+};

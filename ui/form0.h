@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// The splash window: shown while the catalogue is read or written. It takes no
+// input; its one timer tick, 100 ms after it was created, runs the task.
+class Form0 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Form0(std::function<void()> load, QWidget* parent = nullptr);
+
+    // The window's public Load: stops the timer so the task runs once.
+    void Load();
+    QTimer* timer() { return &m_timer; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    std::function<void()> m_load;
+    QTimer m_timer;
+    QPixmap m_picture;
+};
