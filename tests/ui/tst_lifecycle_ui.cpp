@@ -1,0 +1,167 @@
+#include "app_screen.h"
+#include "app_setup.h"
+#include "form0.h"
+#include "form1.h"
+#include "store/lifecycle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest/QTest>
+
+// The real windows of start and exit, on the offscreen platform.
+class TestLifecycleUi : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_oldDir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        setupApplication(*qApp);
+        m_oldDir = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
+
+    void splashWindowTakesNoInputAndTicksOnce()
+    {
+        auto s = State::create();
+        AppScreen screen(*s);
+        int loads = 0;
+        Form0 splash([&] { ++loads; });
+        QCOMPARE(splash.size(), QSize(500, 300));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!splash.isEnabled());
+        QCOMPARE(splash.timer()->interval(), 100);
+        QVERIFY(splash.timer()->isActive());
+        splash.show();
+        QTest::mouseClick(&splash, Qt::LeftButton);
+        QCOMPARE(loads, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(loads, 1, 2000);
+        QVERIFY(!splash.timer()->isActive());
+        QTest::qWait(300);
+        QCOMPARE(loads, 1);
+    }
+
+    void realMessageBoxHasChineseButtonsAndDefault()
+    {
+        auto s = State::create();
+        AppScreen screen(*s);
+        QString seenTitle, seenText;
+        QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+        QStringList seenButtons;
+        QString defaultText;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenIcon = box->icon();
+            for (QAbstractButton* b : box->buttons())
+                seenButtons << b->text();
+            if (box->defaultButton())
+                defaultText = box->defaultButton()->text();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        const Answer a = screen.message(MsgIcon::Question, MsgButtons::YesNoCancel,
+                                        Text::AskExitText, Text::SaveTitle);
+        QCOMPARE(a, Answer::Cancel);
+        QCOMPARE(seenTitle, QStringLiteral("保存提示"));
+        QCOMPARE(seenText, QStringLiteral("结束前是否保存当前资料库？"));
+        QCOMPARE(seenIcon, QMessageBox::Question);
+        QCOMPARE(seenButtons.size(), 3);
+        // Qt's own Chinese translation names the standard buttons.
+        QVERIFY2(seenButtons.join(' ').contains(QStringLiteral("是")), qPrintable(seenButtons.join(',')));
+        QVERIFY(defaultText.contains(QStringLiteral("是")));
+    }
+
+    void mainWindowFrame()
+    {
+        auto s = State::create();
+        AppScreen screen(*s);
+        screen.showMain();
+        Form1* w = screen.mainWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Mirelda 2.10"));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        const Qt::WindowFlags f = w->windowFlags();
+        QVERIFY(!(f & Qt::WindowCloseButtonHint));
+        QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(f & Qt::WindowSystemMenuHint));
+    }
+
+    void closingAsksUnloadQuestion_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("splashShown");
+        QTest::newRow("yes") << Answer::Yes << false << true;
+        QTest::newRow("no") << Answer::No << true << false;
+    }
+    void closingAsksUnloadQuestion()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, ended);
+        QFETCH(bool, splashShown);
+        auto s = State::create();
+        AppScreen screen(*s);
+        int exits = 0;
+        screen.setExitHandler([&] { ++exits; });
+        QStringList asked;
+        MsgButtons buttons = MsgButtons::Ok;
+        screen.setAnswerer([&](MsgIcon, MsgButtons b, const QString& text, const QString&) {
+            asked << text;
+            buttons = b;
+            return answer;
+        });
+        screen.showMain();
+        QPointer<Form1> w = screen.mainWindow();
+        QVERIFY(w->close());
+        QCOMPARE(asked, QStringList{Text::UnloadText});
+        QCOMPARE(buttons, MsgButtons::YesNo);
+        QCOMPARE(screen.ended(), ended);
+        QCOMPARE(exits, ended ? 1 : 0);
+        QCOMPARE(screen.splash() != nullptr, splashShown);
+        QCOMPARE(s->SplashMode, splashShown ? 1 : 0);
+        // A window that closed is gone; a failed save creates a new one.
+        QTRY_VERIFY(w.isNull());
+        if (splashShown)
+            screen.splash()->timer()->stop();
+    }
+
+    void endingNeverAsksTheUnloadQuestion()
+    {
+        auto s = State::create();
+        AppScreen screen(*s);
+        screen.setExitHandler([] {});
+        int asked = 0;
+        screen.setAnswerer([&](MsgIcon, MsgButtons, const QString&, const QString&) {
+            ++asked;
+            return Answer::No;
+        });
+        screen.showMain();
+        QPointer<Form1> w = screen.mainWindow();
+        screen.setAnswerer([&](MsgIcon, MsgButtons b, const QString&, const QString&) {
+            ++asked;
+            return b == MsgButtons::YesNoCancel ? Answer::No : Answer::Yes;
+        });
+        AskExit(*s, screen);
+        QCOMPARE(asked, 1);
+        QVERIFY(screen.ended());
+        QVERIFY(!w->isVisible());
+        w->close();
+        QCOMPARE(asked, 1);
+    }
+};
+
+QTEST_MAIN(TestLifecycleUi)
+#include "tst_lifecycle_ui.moc"
