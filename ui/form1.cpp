@@ -1,6 +1,9 @@
 #include "form1.h"
 
 #include "app_screen.h"
+#include "record_list.h"
+#include "views/details.h"
+#include "views/lists.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -20,7 +23,9 @@ Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
 
+    // Created bottom first: a later sibling lies over an earlier one.
     buildDetails();
+    buildLists();
 
     // The load event: every new main window applies the skin of the hour.
     m_state.SkinNo = 0;
@@ -75,13 +80,101 @@ void Form1::buildDetails()
     }
 }
 
-void Form1::fillMainList(int) {}
-void Form1::setMainCurrentRow(int) {}
-void Form1::fillWaitList(int) {}
-void Form1::setWaitCurrentRow(int) {}
-void Form1::setAnimePadVisible(bool) {}
-void Form1::setSubPadVisible(bool) {}
-void Form1::focusWaitList() {}
+void Form1::buildLists()
+{
+    m_animeBox = new RecordList(m_state, RecordListModel::Kind::Main, this);
+    m_animeBox->setObjectName(QStringLiteral("AnimeBox"));
+    m_animeBox->setGeometry(256, 56, 353, 305);
+    m_subBox = new RecordList(m_state, RecordListModel::Kind::Wait, this);
+    m_subBox->setObjectName(QStringLiteral("SubBox"));
+    m_subBox->setGeometry(256, 392, 353, 57);
+
+    m_animePad = new QLabel(this);
+    m_animePad->setObjectName(QStringLiteral("AnimePad"));
+    m_animePad->setGeometry(m_animeBox->geometry());
+    m_toke = new QLabel(m_animePad);
+    m_toke->setObjectName(QStringLiteral("Toke"));
+    m_toke->setGeometry(288, 8, 57, 17);
+    m_toke->setAttribute(Qt::WA_TranslucentBackground);
+    QFont clock(QStringLiteral("System"));
+    clock.setPointSize(12);
+    clock.setBold(true);
+    m_toke->setFont(clock);
+    QPalette tp = m_toke->palette();
+    tp.setColor(QPalette::WindowText, Qt::white);
+    m_toke->setPalette(tp);
+
+    m_subPad = new QLabel(this);
+    m_subPad->setObjectName(QStringLiteral("SubPad"));
+    m_subPad->setGeometry(m_subBox->geometry());
+    setCoverPictures(QStringLiteral("SkinAnime1"), QStringLiteral("SkinSub1"));
+
+    connect(m_animeBox, &RecordList::userRowChanged, this,
+            [this](int row) { AnimeBoxSelChange(m_state, m_screen, row); });
+    connect(m_subBox, &RecordList::userRowChanged, this,
+            [this](int row) { SubBoxSelChange(m_state, m_screen, row); });
+    connect(m_animeBox, &RecordList::mousePressed, this,
+            [this](Qt::MouseButton, int row) { AnimeBoxMouseDown(m_state, m_screen, row); });
+    connect(m_subBox, &RecordList::mousePressed, this,
+            [this](Qt::MouseButton, int row) { SubBoxMouseDown(m_state, m_screen, row); });
+
+    for (DetailLabel l : {DetailLabel::Data7_0, DetailLabel::Data7_1, DetailLabel::Data7_2})
+        m_details[int(l)]->installEventFilter(this);
+}
+
+void Form1::setCoverPictures(const QString& animePad, const QString& subPad)
+{
+    m_animePad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(animePad)));
+    m_subPad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(subPad)));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (DetailLabel l : {DetailLabel::Data7_0, DetailLabel::Data7_1, DetailLabel::Data7_2}) {
+            if (watched == m_details[int(l)]) {
+                Data7Click(m_state, m_screen);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::fillMainList(int rows)
+{
+    m_animeBox->fill(rows);
+}
+
+void Form1::setMainCurrentRow(int gridRow)
+{
+    m_animeBox->setCurrentGridRow(gridRow);
+}
+
+void Form1::fillWaitList(int rows)
+{
+    m_subBox->fill(rows);
+}
+
+void Form1::setWaitCurrentRow(int gridRow)
+{
+    m_subBox->setCurrentGridRow(gridRow);
+}
+
+void Form1::setAnimePadVisible(bool visible)
+{
+    m_animePad->setVisible(visible);
+}
+
+void Form1::setSubPadVisible(bool visible)
+{
+    m_subPad->setVisible(visible);
+}
+
+void Form1::focusWaitList()
+{
+    m_subBox->setFocus();
+}
 
 void Form1::setBackground(const QString& picture)
 {

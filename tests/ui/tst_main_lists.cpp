@@ -1,0 +1,131 @@
+#include "app_screen.h"
+#include "app_setup.h"
+#include "core/tst_views_fixture.h"
+#include "form1.h"
+#include "record_list.h"
+#include "views/lists.h"
+
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+// The two lists and the details panel of the real main window.
+class TestMainLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<AppScreen> m_screen;
+    Form1* m_w = nullptr;
+
+    QString detail(DetailLabel l) const { return m_w->detailLabel(l)->text(); }
+    void clickRow(RecordList* list, int row)
+    {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+
+    void init()
+    {
+        QList<Rec> recs;
+        for (int i = 1; i <= 12; ++i) {
+            Rec r;
+            r.title = QStringLiteral("片名%1").arg(i);
+            r.location = i % 2 ? QStringLiteral("A-1") : QStringLiteral("B");
+            r.rating = QStringLiteral("★★");
+            r.synopsis = QString(100, QChar(u'x'));
+            r.waiting = i % 3 == 0 ? 1 : 0;
+            recs << r;
+        }
+        m_state = StateWith(recs);
+        m_screen = std::make_unique<AppScreen>(*m_state);
+        m_screen->showMain();
+        m_w = m_screen->mainWindow();
+        m_state->SkinNo = 1;
+        m_state->ViewMode = 5;
+        RefreshList(*m_state, *m_screen);
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_state.reset();
+    }
+
+    void refreshFillsBothListsAndUncovers()
+    {
+        QCOMPARE(m_w->animeBox()->model()->rowCount(), 12);
+        QCOMPARE(m_w->subBox()->model()->rowCount(), 4);
+        QVERIFY(!m_w->animePad()->isVisible());
+        QVERIFY(!m_w->subPad()->isVisible());
+        QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1A"));
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名1》"));
+        QCOMPARE(m_w->animeBox()->currentGridRow(), 0);
+        QCOMPARE(m_w->animeBox()->model()->index(0, 0).data().toString(),
+                 QStringLiteral(" 1.   《片名1》"));
+    }
+
+    void clickingRowsMakesTheirListActive()
+    {
+        clickRow(m_w->animeBox(), 4);
+        QCOMPARE(m_state->ListRow, 5);
+        QCOMPARE(m_state->FocusList, 1);
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名5》"));
+
+        clickRow(m_w->subBox(), 1);
+        QCOMPARE(m_state->WaitRow, 2);
+        QCOMPARE(m_state->FocusList, 2);
+        QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1B"));
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名6》"));
+        QCOMPARE(m_state->ListRow, 5);
+    }
+
+    void keysShowTheRecordWithoutChangingTheActiveList()
+    {
+        clickRow(m_w->subBox(), 0);
+        QCOMPARE(m_state->FocusList, 2);
+        m_w->animeBox()->setFocus();
+        QTest::keyClick(m_w->animeBox(), Qt::Key_Down);
+        QCOMPARE(m_state->ListRow, 2);
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名2》"));
+        QCOMPARE(m_state->FocusList, 2);
+        QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1B"));
+    }
+
+    void refreshKeepsTheRowSilently()
+    {
+        clickRow(m_w->animeBox(), 7);
+        QCOMPARE(m_state->ListRow, 8);
+        QSignalSpy spy(m_w->animeBox(), &RecordList::userRowChanged);
+        m_state->ViewMode = 1; // six records at location A-1
+        RefreshList(*m_state, *m_screen);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(m_state->ListRow, 6);
+        QCOMPARE(m_w->animeBox()->currentGridRow(), 5);
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名11》"));
+    }
+
+    void viewZeroCoversBothLists()
+    {
+        m_state->ViewMode = 0;
+        m_state->ListCount = 0;
+        RefreshList(*m_state, *m_screen);
+        QVERIFY(m_w->animePad()->isVisible());
+        QVERIFY(m_w->subPad()->isVisible());
+        QCOMPARE(m_w->animeBox()->model()->rowCount(), 0);
+        QCOMPARE(detail(DetailLabel::Data1), QString());
+        QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1"));
+    }
+
+    void clickOnSynopsisPagesOn()
+    {
+        QCOMPARE(detail(DetailLabel::Data7_0), QString(32, QChar(u'x')));
+        QTest::mouseClick(m_w->detailLabel(DetailLabel::Data7_1), Qt::LeftButton);
+        QCOMPARE(detail(DetailLabel::Data7_0), QString(4, QChar(u'x')));
+        QCOMPARE(detail(DetailLabel::Data7_1), QString());
+    }
+};
+
+QTEST_MAIN(TestMainLists)
+#include "tst_main_lists.moc"
