@@ -53,4 +53,37 @@ public:
         (void)label;
         (void)text;
     }
+
+    // --- skins ---
+    // Pictures of the drawer cover, the main list's cover and the waiting
+    // list's cover ("SkinCom1", "SkinAnime1", "SkinSub1" ...).
+    virtual void setCoverPictures(const QString& comPad, const QString& animePad,
+                                  const QString& subPad)
+    {
+        (void)comPad;
+        (void)animePad;
+        (void)subPad;
+    }
+    // The statistics window's skin: its text boxes' colour (RGB), background
+    // and mode and search-button pictures, applied whether it is shown or not.
+    struct FindSkin
+    {
+        unsigned colour = 0; // lowest byte red, then green, then blue
+        QString background;
+        QString modes[4];
+        QString modePads[4];
+        QString findCom;
+        QString findPad;
+    };
+    virtual void setFindSkin(const FindSkin& skin) { (void)skin; }
+    // The clock label on the main list's cover.
+    virtual void setClockText(const QString& text) { (void)text; }
+
+    // --- statistics and search window ---
+    // Text of the figure label List1..List14 (index 1 to 14).
+    virtual void setStatLabel(int index, const QString& text)
+    {
+        (void)index;
+        (void)text;
+    }
 };

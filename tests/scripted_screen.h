@@ -61,9 +61,28 @@ public:
     void focusWaitList() override { log << "focusWaitList"; }
     void setBackground(const QString& p) override { background = p; }
     void setDetail(DetailLabel l, const QString& t) override { details[int(l)] = t; }
+    void setStatLabel(int i, const QString& t) override
+    {
+        QVERIFY2(i >= 1 && i <= 14, qPrintable(QStringLiteral("stat label %1").arg(i)));
+        stats[i] = t;
+    }
+
+    void setCoverPictures(const QString& c, const QString& a, const QString& sp) override
+    {
+        log << QStringLiteral("covers:%1,%2,%3").arg(c, a, sp);
+    }
+    void setFindSkin(const FindSkin& skin) override
+    {
+        findSkin = skin;
+        log << QStringLiteral("findSkin:") + skin.background;
+    }
+    void setClockText(const QString& t) override { clockText = t; }
+    FindSkin findSkin;
+    QString clockText;
 
     bool animePad = true;
     bool subPad = true;
     QString background;
     QString details[10];
+    QString stats[15]; // List1..List14 at their own numbers
 };
