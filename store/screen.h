@@ -80,6 +80,22 @@ public:
     virtual void setClockText(const QString& text) { (void)text; }
 
     // --- statistics and search window ---
+    // Shows the window without blocking others, or hides it.
+    virtual void setFindWindowShown(bool shown) { (void)shown; }
+    // The search text box FindMsg.
+    virtual void setFindText(const QString& text) { (void)text; }
+    // The disc box FindDisc and the position of its spinner Disc.
+    virtual void setFindDisc(const QString& text, int position)
+    {
+        (void)text;
+        (void)position;
+    }
+    // Search mode k (1..4) chosen: its cover hidden, the other three shown.
+    virtual void setFindMode(int mode) { (void)mode; }
+    // The main window's MainCom4 and MCPad4 hidden while the window is open.
+    virtual void setMainCom4Hidden(bool hidden) { (void)hidden; }
+    // The main window's ComUP: no filter button looks pressed.
+    virtual void ComUP() {}
     // Text of the figure label List1..List14 (index 1 to 14).
     virtual void setStatLabel(int index, const QString& text)
     {

@@ -42,6 +42,9 @@ struct State
     QString FindMsgValue;
     QString FindDiscValue;
     int FindMatch = 0;
+    // The statistics window's own state: its search mode and disc spinner.
+    int FindMode = 0;
+    int DiscPosition = 99;
 
     int SynStart = 0;
     int SynShown = 0;
