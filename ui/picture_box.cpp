@@ -1,0 +1,42 @@
+#include "picture_box.h"
+
+#include <QMouseEvent>
+
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
+{
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+void PictureBox::setPicture(const QString& name)
+{
+    m_name = name;
+    setPixmap(name.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/%1.jpg").arg(name)));
+}
+
+void PictureBox::describe(const QString& text)
+{
+    setToolTip(text);
+    setAccessibleName(text);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    emit pressed(e->button());
+    e->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool inside = rect().contains(e->position().toPoint());
+    emit released(e->button(), inside);
+    if (inside)
+        emit clicked();
+    e->accept();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e)
+{
+    emit moved();
+    QLabel::mouseMoveEvent(e);
+}

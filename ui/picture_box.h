@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLabel>
+
+// A borderless picture that reports presses, releases, clicks and moves for
+// any mouse button. Qt's implicit grab gives the release to the picture that
+// got the press, wherever the pointer is by then.
+class PictureBox : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    // Loads ":/<name>.jpg"; an empty name clears the picture.
+    void setPicture(const QString& name);
+    QString pictureName() const { return m_name; }
+    // Accessible name and tool tip in one.
+    void describe(const QString& text);
+
+signals:
+    void pressed(Qt::MouseButton button);
+    void released(Qt::MouseButton button, bool inside);
+    void clicked();
+    void moved();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    QString m_name;
+};
