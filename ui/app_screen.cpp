@@ -2,6 +2,7 @@
 
 #include "form0.h"
 #include "form1.h"
+#include "form3.h"
 #include "store/lifecycle.h"
 
 #include <QApplication>
@@ -20,6 +21,11 @@ Form0* AppScreen::splash() const
 Form1* AppScreen::mainWindow() const
 {
     return m_main.data();
+}
+
+Form3* AppScreen::findWindow() const
+{
+    return m_find.data();
 }
 
 AppScreen::~AppScreen()
@@ -101,8 +107,9 @@ void AppScreen::createHiddenWindows()
 {
     // Placeholders until the statistics and editor windows exist.
     if (!m_find) {
-        m_find = new QWidget(nullptr, Qt::FramelessWindowHint);
-        m_find->setObjectName(QStringLiteral("Form3"));
+        m_find = new Form3(m_state, *this);
+        if (m_findSkin)
+            m_find->applySkin(*m_findSkin);
     }
     if (!m_editor) {
         m_editor = new QWidget(nullptr, Qt::FramelessWindowHint);
@@ -131,7 +138,7 @@ void AppScreen::endProgram()
         return;
     m_ended = true;
     for (QWidget* w : {static_cast<QWidget*>(m_splash), static_cast<QWidget*>(m_main),
-                       m_editor.data(), m_find.data()}) {
+                       m_editor.data(), static_cast<QWidget*>(m_find)}) {
         if (w)
             w->hide();
     }
@@ -193,4 +200,61 @@ void AppScreen::setDetail(DetailLabel label, const QString& text)
 {
     if (m_main)
         m_main->setDetail(label, text);
+}
+
+void AppScreen::setCoverPictures(const QString& comPad, const QString& animePad,
+                                 const QString& subPad)
+{
+    if (m_main)
+        m_main->setCoverPictures(comPad, animePad, subPad);
+}
+
+void AppScreen::setFindSkin(const FindSkin& skin)
+{
+    // Kept, so that a statistics window created later still wears the skin.
+    m_findSkin = skin;
+    if (m_find)
+        m_find->applySkin(skin);
+}
+
+void AppScreen::setClockText(const QString& text)
+{
+    if (m_main)
+        m_main->toke()->setText(text);
+}
+
+void AppScreen::setFindWindowShown(bool shown)
+{
+    if (!m_find)
+        createHiddenWindows();
+    if (shown) {
+        m_find->show();
+        m_find->raise();
+    } else {
+        m_find->hide();
+    }
+}
+
+void AppScreen::setFindText(const QString& text)
+{
+    if (m_find)
+        m_find->setFindText(text);
+}
+
+void AppScreen::setFindDisc(const QString& text, int position)
+{
+    if (m_find)
+        m_find->setFindDisc(text, position);
+}
+
+void AppScreen::setFindMode(int mode)
+{
+    if (m_find)
+        m_find->setFindMode(mode);
+}
+
+void AppScreen::setStatLabel(int index, const QString& text)
+{
+    if (m_find)
+        m_find->setStatLabel(index, text);
 }

@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class Form0;
 class Form1;
+class Form3;
 
 // The Qt side of the core's screen: owns the windows and turns the core's
 // requests into widget calls.
@@ -40,11 +42,22 @@ public:
     void setBackground(const QString& picture) override;
     void setDetail(DetailLabel label, const QString& text) override;
 
+    void setCoverPictures(const QString& comPad, const QString& animePad,
+                          const QString& subPad) override;
+    void setFindSkin(const FindSkin& skin) override;
+    void setClockText(const QString& text) override;
+
+    void setFindWindowShown(bool shown) override;
+    void setFindText(const QString& text) override;
+    void setFindDisc(const QString& text, int position) override;
+    void setFindMode(int mode) override;
+    void setStatLabel(int index, const QString& text) override;
+
     State& state() { return m_state; }
     Form0* splash() const;
     Form1* mainWindow() const;
     QWidget* editorWindow() const { return m_editor; }
-    QWidget* findWindow() const { return m_find; }
+    Form3* findWindow() const;
     bool ended() const { return m_ended; }
 
     // What ending the process means; tests replace it to stay alive.
@@ -58,7 +71,8 @@ private:
     QPointer<Form0> m_splash;
     QPointer<Form1> m_main;
     QPointer<QWidget> m_editor;
-    QPointer<QWidget> m_find;
+    QPointer<Form3> m_find;
+    std::optional<FindSkin> m_findSkin;
     bool m_ended = false;
     std::function<void()> m_exit;
     Answerer m_answerer;

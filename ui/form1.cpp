@@ -107,7 +107,6 @@ void Form1::buildLists()
     m_subPad = new QLabel(this);
     m_subPad->setObjectName(QStringLiteral("SubPad"));
     m_subPad->setGeometry(m_subBox->geometry());
-    setCoverPictures(QStringLiteral("SkinAnime1"), QStringLiteral("SkinSub1"));
 
     connect(m_animeBox, &RecordList::userRowChanged, this,
             [this](int row) { AnimeBoxSelChange(m_state, m_screen, row); });
@@ -122,8 +121,10 @@ void Form1::buildLists()
         m_details[int(l)]->installEventFilter(this);
 }
 
-void Form1::setCoverPictures(const QString& animePad, const QString& subPad)
+void Form1::setCoverPictures(const QString& comPad, const QString& animePad,
+                             const QString& subPad)
 {
+    (void)comPad; // the drawer's cover
     m_animePad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(animePad)));
     m_subPad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(subPad)));
 }

@@ -38,7 +38,7 @@ public:
     QLabel* subPad() const { return m_subPad; }
     QLabel* toke() const { return m_toke; }
     // The covers' pictures, set by the skins.
-    void setCoverPictures(const QString& animePad, const QString& subPad);
+    void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
     QLabel* detailLabel(DetailLabel label) const { return m_details[int(label)]; }
 
 signals:

@@ -11,7 +11,17 @@ PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
 void PictureBox::setPicture(const QString& name)
 {
     m_name = name;
-    setPixmap(name.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/%1.jpg").arg(name)));
+    if (!m_lifted)
+        setPixmap(name.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/%1.jpg").arg(name)));
+}
+
+void PictureBox::setLifted(bool lifted)
+{
+    m_lifted = lifted;
+    if (lifted)
+        setPixmap(QPixmap());
+    else
+        setPicture(m_name);
 }
 
 void PictureBox::describe(const QString& text)

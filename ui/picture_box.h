@@ -14,6 +14,10 @@ public:
     // Loads ":/<name>.jpg"; an empty name clears the picture.
     void setPicture(const QString& name);
     QString pictureName() const { return m_name; }
+    // A lifted picture is drawn as if hidden, so the one beneath shows, yet it
+    // keeps the mouse: hiding it outright would hand the release elsewhere.
+    void setLifted(bool lifted);
+    bool isLifted() const { return m_lifted; }
     // Accessible name and tool tip in one.
     void describe(const QString& text);
 
@@ -30,4 +34,5 @@ protected:
 
 private:
     QString m_name;
+    bool m_lifted = false;
 };

@@ -1,0 +1,171 @@
+#include "app_screen.h"
+#include "app_setup.h"
+#include "core/tst_views_fixture.h"
+#include "form3.h"
+#include "picture_box.h"
+#include "views/find_window.h"
+#include "views/skins.h"
+
+#include <QtTest/QTest>
+
+// The statistics and search window driven through its real controls.
+class TestForm3 : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<AppScreen> m_screen;
+    Form3* m_w = nullptr;
+
+    void open() { Form3_Open(*m_state, *m_screen); }
+    QList<int> listed() const { return Listed(*m_state); }
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+
+    void init()
+    {
+        m_state = StateWith({
+            {"晴空", "DVD-9", 3, "冒险", "★★★★", "A-1", "", "", 1},
+            {"夜空", "DVD-5", 1, "科幻", "★", "B", "", "", 0},
+            {"雨夜", "MPEG", 5, "晴天", "☆", "C", "", "", 0},
+            {"", "CDROM", 0, "", "", "", "", "", 0},
+        });
+        m_screen = std::make_unique<AppScreen>(*m_state);
+        m_screen->createHiddenWindows();
+        m_w = m_screen->findWindow();
+        QVERIFY(m_w);
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_state.reset();
+    }
+
+    void windowLayout()
+    {
+        QCOMPARE(m_w->size(), QSize(580, 350));
+        QCOMPARE(m_w->pos(), QPoint(0, 0));
+        QVERIFY(m_w->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(m_w->windowTitle(), QStringLiteral("统计查询"));
+        QCOMPARE(m_w->findMsg()->toolTip(), QStringLiteral("输入查询信息"));
+        QCOMPARE(m_w->findDisc()->toolTip(), QStringLiteral("选择碟数（按碟数查询）"));
+        QVERIFY(m_w->findDisc()->isReadOnly());
+        QCOMPARE(m_w->findMsg()->geometry(), QRect(112, 264, 105, 25));
+        QCOMPARE(m_w->list(4)->geometry(), QRect(232, 56, 89, 25));
+        QVERIFY(m_w->findMsg()->font().bold());
+        QCOMPARE(m_w->findMsg()->font().pointSize(), 18);
+        QCOMPARE(m_w->findMsg()->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+
+    void openShowsFiguresWithoutBlocking()
+    {
+        open();
+        QVERIFY(m_w->isVisible());
+        QVERIFY(!m_w->isModal());
+        QCOMPARE(m_state->FindOpen, 1);
+        QCOMPARE(m_w->list(1)->text(), QStringLiteral("9"));
+        QCOMPARE(m_w->list(2)->text(), QStringLiteral("4"));
+        QCOMPARE(m_w->list(4)->text(), QStringLiteral("44.44%"));
+        // Figures stay as counted while the window is open.
+        m_state->at(Field::Discs, 1) = Cell(50);
+        QCOMPARE(m_w->list(1)->text(), QStringLiteral("9"));
+    }
+
+    void everyOpeningStartsAfresh()
+    {
+        open();
+        QTest::mousePress(m_w->findModePad(3), Qt::LeftButton);
+        QTest::mouseRelease(m_w->findModePad(3), Qt::LeftButton);
+        m_w->disc()->setValue(97);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("2"));
+        m_w->findMsg()->insert(QStringLiteral("空"));
+        QTest::keyClick(m_w->findMsg(), Qt::Key_Return);
+        QCOMPARE(m_state->ViewMode, 8);
+        QTest::keyClick(m_w->findMsg(), Qt::Key_Escape);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(m_state->FindOpen, 0);
+
+        open();
+        QCOMPARE(m_state->FindMode, 1);
+        QVERIFY(!m_w->findModePad(1)->isVisible());
+        QVERIFY(m_w->findModePad(3)->isVisible());
+        QCOMPARE(m_w->findMsg()->text(), QString());
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("0"));
+        QCOMPARE(m_w->disc()->value(), 99);
+    }
+
+    void modesUseTheirOwnInput_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("title") << 1 << "空" << 96 << QList<int>{1, 2};
+        QTest::newRow("any text") << 2 << "晴" << 96 << QList<int>{1, 3};
+        QTest::newRow("discs equal") << 3 << "空" << 96 << QList<int>{1};
+        QTest::newRow("discs more") << 4 << "空" << 96 << QList<int>{3};
+        QTest::newRow("zero discs") << 3 << "" << 99 << QList<int>{4};
+    }
+    void modesUseTheirOwnInput()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, text);
+        QFETCH(int, position);
+        QFETCH(QList<int>, expected);
+        open();
+        QTest::mousePress(m_w->findModePad(mode), Qt::LeftButton);
+        m_w->findMsg()->setText(text);
+        m_w->disc()->setValue(position);
+        QTest::keyClick(m_w->findMsg(), Qt::Key_Enter);
+        QCOMPARE(m_state->ViewMode, 5 + mode);
+        QCOMPARE(listed(), expected);
+    }
+
+    void pressMoveReleaseStillSearches()
+    {
+        open();
+        m_w->findMsg()->setText(QStringLiteral("夜"));
+        QTest::mousePress(m_w->findPad(), Qt::LeftButton);
+        QVERIFY(m_w->findPad()->isLifted());
+        QCOMPARE(m_state->ViewMode, 0);
+        QTest::mouseRelease(m_w->findPad(), Qt::LeftButton, {}, QPoint(400, 60));
+        QVERIFY(!m_w->findPad()->isLifted());
+        QCOMPARE(m_state->ViewMode, 6);
+        QCOMPARE(listed(), (QList<int>{2, 3}));
+    }
+
+    void altReleaseCloses()
+    {
+        open();
+        QTest::keyRelease(m_w->findMsg(), Qt::Key_Alt);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(m_state->FindOpen, 0);
+    }
+
+    void spinnerStaysWithinLimits()
+    {
+        open();
+        m_w->disc()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("0"));
+        m_w->disc()->setValue(1);
+        m_w->disc()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("99"));
+        m_w->disc()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("99"));
+    }
+
+    void skinReachesTheHiddenWindow()
+    {
+        m_state->SkinNo = 0;
+        SkinNight(*m_state, *m_screen);
+        QVERIFY(!m_w->isVisible());
+        QCOMPARE(m_w->findMsg()->palette().color(QPalette::Base), QColor(220, 166, 118));
+        QCOMPARE(m_w->findDisc()->palette().color(QPalette::Base), QColor(220, 166, 118));
+        QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain2"));
+        QCOMPARE(m_w->findPad()->pictureName(), QStringLiteral("SkinFindPad2"));
+    }
+};
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"

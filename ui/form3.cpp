@@ -1,0 +1,237 @@
+#include "form3.h"
+
+#include "picture_box.h"
+#include "views/find_window.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+const QColor BoxText(0, 0, 192);
+
+QFont boldSong18()
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSize(18);
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
+Form3::Form3(State& state, Screen& screen, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_screen(screen)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("统计查询"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/form3.png")));
+    setCursor(QCursor(QPixmap(QStringLiteral(":/cursors/main.png")), 6, 7));
+    setFixedSize(580, 350);
+    move(0, 0);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    // Built bottom first: a later sibling lies over an earlier one.
+    struct Figure
+    {
+        QRect rect;
+        QColor colour;
+        const char* tip;
+    };
+    const QColor blue(0, 0, 192), red(255, 0, 0);
+    const Figure figures[14] = {
+        {{88, 24, 73, 25}, blue, "总碟数"},       {{248, 24, 73, 25}, blue, "DVD 碟数"},
+        {{88, 56, 57, 25}, blue, "等待区碟数"},   {{232, 56, 89, 25}, blue, "DVD 比例"},
+        {{64, 104, 41, 25}, blue, "位置 A-1"},    {{136, 104, 41, 25}, blue, "位置 A-2"},
+        {{208, 104, 41, 25}, blue, "位置 B"},     {{64, 136, 41, 25}, blue, "位置 C"},
+        {{136, 136, 41, 25}, blue, "位置 D"},     {{208, 136, 41, 25}, red, "★★★★"},
+        {{64, 168, 41, 25}, red, "★★★"},          {{136, 168, 41, 25}, red, "★★"},
+        {{208, 168, 41, 25}, red, "★"},           {{280, 168, 41, 25}, red, "☆"},
+    };
+    for (int i = 0; i < 14; ++i) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("List%1").arg(i + 1));
+        l->setGeometry(figures[i].rect);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setFont(boldSong18());
+        l->setTextFormat(Qt::PlainText);
+        l->setAccessibleName(QString::fromUtf8(figures[i].tip));
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, figures[i].colour);
+        l->setPalette(p);
+        m_lists[i] = l;
+    }
+
+    auto makeBox = [this](const char* name, QRect rect, const QString& tip) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setGeometry(rect);
+        box->setFrame(false);
+        box->setFont(boldSong18());
+        box->setToolTip(tip);
+        box->setAccessibleName(tip);
+        box->setTextMargins(0, 0, 0, 0);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Text, BoxText);
+        box->setPalette(p);
+        setBoxColour(box, Qt::white);
+        box->installEventFilter(this);
+        return box;
+    };
+    m_findMsg = makeBox("FindMsg", {112, 264, 105, 25}, QStringLiteral("输入查询信息"));
+    m_findMsg->setMaxLength(32767);
+    m_findDisc = makeBox("FindDisc", {272, 264, 33, 25}, QStringLiteral("选择碟数（按碟数查询）"));
+    m_findDisc->setReadOnly(true);
+    m_findDisc->setText(QStringLiteral("0"));
+
+    m_disc = new QScrollBar(Qt::Vertical, this);
+    m_disc->setObjectName(QStringLiteral("Disc"));
+    m_disc->setGeometry(304, 264, 17, 25);
+    m_disc->setRange(0, 99);
+    m_disc->setSingleStep(1);
+    m_disc->setPageStep(1);
+    m_disc->setValue(99);
+    m_disc->setToolTip(QStringLiteral("选择碟数（按碟数查询）"));
+    m_disc->setAccessibleName(QStringLiteral("碟数"));
+    m_disc->installEventFilter(this);
+    connect(m_disc, &QScrollBar::valueChanged, this, [this](int position) {
+        if (!m_updatingDisc)
+            DiscChange(m_state, m_screen, position);
+    });
+
+    m_findCom = new PictureBox(this);
+    m_findCom->setObjectName(QStringLiteral("FindCom"));
+    m_findCom->setGeometry(176, 304, 145, 25);
+
+    static const char* const modeWords[4] = {"按片名查找", "按全部文字查找", "按碟数查找",
+                                             "查找碟数大于所选数的记录"};
+    const int modeLeft[4] = {48, 120, 192, 264};
+    for (int k = 0; k < 4; ++k) {
+        m_modes[k] = new PictureBox(this);
+        m_modes[k]->setObjectName(QStringLiteral("FindMode%1").arg(k + 1));
+        m_modes[k]->setGeometry(modeLeft[k], 224, 57, 25);
+        m_modes[k]->describe(QString::fromUtf8(modeWords[k]) + QStringLiteral("（已选）"));
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto* pad = new PictureBox(this);
+        pad->setObjectName(QStringLiteral("FindModePad%1").arg(k + 1));
+        pad->setGeometry(modeLeft[k], 224, 57, 25);
+        pad->describe(QString::fromUtf8(modeWords[k]));
+        connect(pad, &PictureBox::pressed, this,
+                [this, k](Qt::MouseButton) { ChooseFindMode(m_state, m_screen, k + 1); });
+        m_modePads[k] = pad;
+    }
+
+    m_findPad = new PictureBox(this);
+    m_findPad->setObjectName(QStringLiteral("FindPad"));
+    m_findPad->setGeometry(176, 304, 145, 25);
+    m_findPad->describe(QStringLiteral("按要求查找记录"));
+    connect(m_findPad, &PictureBox::pressed, this,
+            [this](Qt::MouseButton) { m_findPad->setLifted(true); });
+    connect(m_findPad, &PictureBox::released, this, [this](Qt::MouseButton, bool) {
+        m_findPad->setLifted(false);
+        DoFind(m_state, m_screen, m_findMsg->text(), m_findDisc->text());
+    });
+
+    setTabOrder(m_findMsg, m_disc);
+    setTabOrder(m_disc, m_findDisc);
+    m_findMsg->setFocus();
+}
+
+void Form3::setBoxColour(QLineEdit* box, const QColor& colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+void Form3::setFindText(const QString& text)
+{
+    m_findMsg->setText(text);
+}
+
+void Form3::setFindDisc(const QString& text, int position)
+{
+    m_findDisc->setText(text);
+    m_updatingDisc = true;
+    m_disc->setValue(position);
+    m_updatingDisc = false;
+}
+
+void Form3::setFindMode(int mode)
+{
+    for (int k = 0; k < 4; ++k)
+        m_modePads[k]->setVisible(k + 1 != mode);
+}
+
+void Form3::setStatLabel(int index, const QString& text)
+{
+    if (index >= 1 && index <= 14)
+        m_lists[index - 1]->setText(text);
+}
+
+void Form3::applySkin(const Screen::FindSkin& skin)
+{
+    const QColor colour(int(skin.colour & 0xff), int(skin.colour >> 8 & 0xff),
+                        int(skin.colour >> 16 & 0xff));
+    setBoxColour(m_findMsg, colour);
+    setBoxColour(m_findDisc, colour);
+    // This window's backgrounds share their names with the main window's.
+    m_backgroundName = skin.background;
+    m_background = QPixmap(QStringLiteral(":/find/%1.jpg").arg(skin.background));
+    for (int k = 0; k < 4; ++k) {
+        m_modes[k]->setPicture(skin.modes[k]);
+        m_modePads[k]->setPicture(skin.modePads[k]);
+    }
+    m_findCom->setPicture(skin.findCom);
+    m_findPad->setPicture(skin.findPad);
+    update();
+}
+
+void Form3::paintEvent(QPaintEvent*)
+{
+    if (m_background.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, m_background);
+}
+
+bool Form3::handleKey(QKeyEvent* e, bool press)
+{
+    if (press && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        DoFind(m_state, m_screen, m_findMsg->text(), m_findDisc->text());
+        return true;
+    }
+    if (press && e->key() == Qt::Key_Escape) {
+        Form3_Close(m_state, m_screen);
+        return true;
+    }
+    if (!press && e->key() == Qt::Key_Alt && !e->isAutoRepeat()) {
+        Form3_Close(m_state, m_screen);
+        return true;
+    }
+    return false;
+}
+
+// The window sees every key before its controls.
+bool Form3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        if (handleKey(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form3::keyPressEvent(QKeyEvent* e)
+{
+    if (!handleKey(e, true))
+        QWidget::keyPressEvent(e);
+}
+
+void Form3::keyReleaseEvent(QKeyEvent* e)
+{
+    if (!handleKey(e, false))
+        QWidget::keyReleaseEvent(e);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/screen.h"
+#include "store/state.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWidget>
+
+class PictureBox;
+
+// The statistics and search window: fourteen figures above, four searches
+// below. It never blocks the main window.
+class Form3 : public QWidget
+{
+    Q_OBJECT
+public:
+    Form3(State& state, Screen& screen, QWidget* parent = nullptr);
+
+    void setFindText(const QString& text);
+    void setFindDisc(const QString& text, int position);
+    void setFindMode(int mode);
+    void setStatLabel(int index, const QString& text);
+    void applySkin(const Screen::FindSkin& skin);
+
+    QLineEdit* findMsg() const { return m_findMsg; }
+    QLineEdit* findDisc() const { return m_findDisc; }
+    QScrollBar* disc() const { return m_disc; }
+    QLabel* list(int index) const { return m_lists[index - 1]; }
+    PictureBox* findPad() const { return m_findPad; }
+    PictureBox* findModePad(int mode) const { return m_modePads[mode - 1]; }
+    QString backgroundName() const { return m_backgroundName; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handleKey(QKeyEvent* e, bool press);
+    void setBoxColour(QLineEdit* box, const QColor& colour);
+
+    State& m_state;
+    Screen& m_screen;
+    QLabel* m_lists[14] = {};
+    QLineEdit* m_findMsg = nullptr;
+    QLineEdit* m_findDisc = nullptr;
+    QScrollBar* m_disc = nullptr;
+    PictureBox* m_findCom = nullptr;
+    PictureBox* m_modes[4] = {};
+    PictureBox* m_modePads[4] = {};
+    PictureBox* m_findPad = nullptr;
+    QPixmap m_background;
+    QString m_backgroundName;
+    bool m_updatingDisc = false;
+};
