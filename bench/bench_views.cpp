@@ -1,0 +1,152 @@
+// Refresh, search and statistics over a full table of 5000 records, core only.
+
+#include "store/screen.h"
+#include "store/state.h"
+#include "views/details.h"
+#include "views/lists.h"
+#include "views/statistics.h"
+#include "views/view_modes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+class NullScreen : public Screen
+{
+public:
+    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
+    {
+        return Answer::Ok;
+    }
+};
+
+// A fixed pseudo-random sequence, so every run scans the same table.
+struct Lcg
+{
+    std::uint32_t x = 12345;
+    std::uint32_t next(std::uint32_t n)
+    {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    }
+};
+
+QString Words(Lcg& rng, int length)
+{
+    static const QStringList pool = {
+        QStringLiteral("少年"),        QStringLiteral("在"),     QStringLiteral("城市"),
+        QStringLiteral("的"),          QStringLiteral("天空下"), QStringLiteral("旅行，"),
+        QStringLiteral("寻找"),        QStringLiteral("失落"),   QStringLiteral("记忆。"),
+        QStringLiteral("robot "),      QStringLiteral("space "), QStringLiteral("DVD "),
+        QStringLiteral("episode 12 "), QStringLiteral("\r\n")};
+    QString out;
+    while (out.size() < length)
+        out += pool[rng.next(pool.size())];
+    out.truncate(length);
+    return out;
+}
+
+std::unique_ptr<State> FullTable()
+{
+    static const QString media[] = {"DVD-5", "DVD-9", "MPEG", "MUSIC", "CDROM", ""};
+    static const QString ratings[] = {"★★★★", "★★★", "★★", "★", "☆", ""};
+    static const QString locations[] = {"A-1", "A-2", "B", "C", "D", ""};
+    Lcg rng;
+    auto s = State::create();
+    for (auto& column : s->AnimeData)
+        column.fill(Cell(0));
+    for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+        s->at(Field::Id, slot) = Cell(slot);
+        s->at(Field::Title, slot) = Cell(Words(rng, 4 + int(rng.next(16))));
+        s->at(Field::Media, slot) = Cell(media[rng.next(6)]);
+        s->at(Field::Discs, slot) = Cell(int(rng.next(100)));
+        s->at(Field::Genre, slot) = Cell(Words(rng, 2 + int(rng.next(4))));
+        s->at(Field::Rating, slot) = Cell(ratings[rng.next(6)]);
+        s->at(Field::Location, slot) = Cell(locations[rng.next(6)]);
+        s->at(Field::Synopsis, slot) = Cell(Words(rng, 180 + int(rng.next(41))));
+        s->at(Field::DiscNo, slot) = Cell(QString::number(rng.next(1000)));
+        s->at(Field::Waiting, slot) = Cell(rng.next(10) == 0 ? 1 : 0);
+    }
+    s->RecCount = State::MaxRecords;
+    s->SkinNo = 1;
+    return s;
+}
+
+State& Table()
+{
+    static const std::unique_ptr<State> s = FullTable();
+    return *s;
+}
+
+// First so that it pays for the code page table that later calls reuse.
+void BM_SynopsisColumnsFirstUse(benchmark::State& st)
+{
+    for (auto _ : st)
+        benchmark::DoNotOptimize(SynopsisColumns(U'中'));
+}
+BENCHMARK(BM_SynopsisColumnsFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshList(benchmark::State& st, int mode, const QString& text)
+{
+    State& s = Table();
+    NullScreen screen;
+    s.ViewMode = mode;
+    s.FindMsgValue = text;
+    s.ListRow = 1;
+    for (auto _ : st)
+        RefreshList(s, screen);
+    st.counters["rows"] = s.ListCount;
+    st.counters["waiting"] = s.WaitCount;
+}
+BENCHMARK_CAPTURE(BM_RefreshList, FilterAll, 5, QString())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefreshList, FilterC, 3, QString())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefreshList, FindTitle_none, 6, QStringLiteral("的龘"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefreshList, FindText_none, 7, QStringLiteral("的龘"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefreshList, FindText_none_latin, 7, QStringLiteral("episode 13"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RefreshList, FindText_lone_high_half, 7, QString(QChar(0xD83D)))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CountStats(benchmark::State& st)
+{
+    State& s = Table();
+    NullScreen screen;
+    for (auto _ : st)
+        CountStats(s, screen);
+}
+BENCHMARK(BM_CountStats)->Unit(benchmark::kMillisecond);
+
+// What a list model pays per painted row.
+void BM_RowTextAndPicture(benchmark::State& st)
+{
+    State& s = Table();
+    int slot = 1;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(RowText(s, slot));
+        benchmark::DoNotOptimize(MainRowPicture(s, slot));
+        slot = slot % State::MaxRecords + 1;
+    }
+}
+BENCHMARK(BM_RowTextAndPicture);
+
+void BM_ShowListDetails(benchmark::State& st)
+{
+    State& s = Table();
+    NullScreen screen;
+    s.ViewMode = 5;
+    s.ListRow = 1;
+    RefreshList(s, screen);
+    for (auto _ : st) {
+        s.ListRow = s.ListRow % s.ListCount + 1;
+        ShowListDetails(s, screen);
+    }
+}
+BENCHMARK(BM_ShowListDetails);
+
+} // namespace
+
+BENCHMARK_MAIN();

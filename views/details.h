@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/screen.h"
+#include "store/state.h"
+
+// The details panel and its synopsis pager.
+
+// Show the current record of the main list (ListIndex(ListRow)) or of the
+// waiting list (WaitIndex(WaitRow)) from the first synopsis page; blank the
+// panel when there is no record.
+void ShowListDetails(State& s, Screen& screen);
+void ShowWaitDetails(State& s, Screen& screen);
+// Blanks all ten labels; the pager counters keep their values.
+void ClearDetails(State& s, Screen& screen);
+// Shows the next three lines of `text`, continuing from SynStart/SynShown.
+void ShowSynopsis(State& s, Screen& screen, const QString& text);
+// Click on any of the three synopsis lines: pages the active list's record.
+void Data7Click(State& s, Screen& screen);
+
+// Columns a synopsis character takes: 2 when its code page 936 code has two
+// bytes or is 0, otherwise 1 (also for characters the code page lacks).
+int SynopsisColumns(char32_t c);

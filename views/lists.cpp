@@ -1,0 +1,206 @@
+#include "lists.h"
+
+#include "details.h"
+#include "view_modes.h"
+
+namespace {
+
+bool IsText(const Cell& c, QStringView value)
+{
+    if (const QString* t = c.textPtr())
+        return *t == value;
+    return c.isEmpty() && value.isEmpty();
+}
+
+int IndexAt(const std::array<int, State::Slots>& index, int row)
+{
+    return row >= 0 && row < State::Slots ? index[row] : 0;
+}
+
+} // namespace
+
+int MainRowSlot(const State& s, int gridRow)
+{
+    return gridRow >= 0 && gridRow < s.ListCount ? IndexAt(s.ListIndex, gridRow + 1) : 0;
+}
+
+int WaitRowSlot(const State& s, int gridRow)
+{
+    return gridRow >= 0 && gridRow < s.WaitCount ? IndexAt(s.WaitIndex, gridRow + 1) : 0;
+}
+
+int CurrentListSlot(const State& s)
+{
+    return IndexAt(s.ListIndex, s.ListRow);
+}
+int CurrentWaitSlot(const State& s)
+{
+    return IndexAt(s.WaitIndex, s.WaitRow);
+}
+
+QString RowText(const State& s, int slot)
+{
+    const Cell& id = s.at(Field::Id, slot);
+    const double d = id.number();
+    const QString title = s.at(Field::Title, slot).text();
+    // Full stop, spaces and 《 keep the titles aligned for ids of up to four digits.
+    QStringView sep = u".《";
+    if (d < 10)
+        sep = u".   《";
+    else if (d < 100)
+        sep = u".  《";
+    else if (d < 1000)
+        sep = u". 《";
+    QString row;
+    row.reserve(12 + title.size());
+    row += u' ';
+    row += id.text();
+    row += sep;
+    row += title;
+    row += u'》';
+    return row;
+}
+
+RowPicture MainRowPicture(const State& s, int slot)
+{
+    if (IsText(s.at(Field::Rating, slot), u""))
+        return RowPicture::REG;
+    const Cell& loc = s.at(Field::Location, slot);
+    static constexpr struct
+    {
+        QStringView text;
+        RowPicture picture;
+    } byLocation[] = {{u"A-1", RowPicture::A1}, {u"A-2", RowPicture::A2}, {u"B", RowPicture::B},
+                      {u"C", RowPicture::C},    {u"D", RowPicture::D},    {u"", RowPicture::ST}};
+    for (const auto& l : byLocation) {
+        if (IsText(loc, l.text))
+            return l.picture;
+    }
+    return RowPicture::None;
+}
+
+QString RowPictureName(RowPicture picture)
+{
+    switch (picture) {
+    case RowPicture::A1:
+        return QStringLiteral("RowSkin_A1");
+    case RowPicture::A2:
+        return QStringLiteral("RowSkin_A2");
+    case RowPicture::B:
+        return QStringLiteral("RowSkin_B");
+    case RowPicture::C:
+        return QStringLiteral("RowSkin_C");
+    case RowPicture::D:
+        return QStringLiteral("RowSkin_D");
+    case RowPicture::ST:
+        return QStringLiteral("RowSkin_ST");
+    case RowPicture::REG:
+        return QStringLiteral("RowSkin_REG");
+    case RowPicture::WAIT:
+        return QStringLiteral("RowSkin_WAIT");
+    case RowPicture::None:
+        break;
+    }
+    return QString();
+}
+
+void FillAnimeBox(State& s, Screen& screen)
+{
+    screen.fillMainList(s.ListCount);
+}
+void FillSubBox(State& s, Screen& screen)
+{
+    screen.fillWaitList(s.WaitCount);
+}
+
+void RefreshList(State& s, Screen& screen)
+{
+    RunViewBuilder(s);
+    FillAnimeBox(s, screen);
+    if (s.ListRow > s.ListCount)
+        s.ListRow = s.ListCount;
+    if (s.ListRow == 0 && s.ListCount != 0)
+        s.ListRow = 1;
+    if (s.ListRow != 0 && s.ListCount != 0)
+        screen.setMainCurrentRow(s.ListRow - 1);
+    if (s.holdsRecord(CurrentListSlot(s)))
+        ShowListDetails(s, screen);
+    else
+        ClearDetails(s, screen);
+    if (s.ListCount == 0) {
+        screen.setAnimePadVisible(true);
+        s.FocusList = 0;
+    } else {
+        screen.setAnimePadVisible(false);
+        s.FocusList = 1;
+    }
+    SetBackground(s, screen);
+    RefreshWaitList(s, screen);
+}
+
+void RefreshWaitList(State& s, Screen& screen)
+{
+    s.WaitCount = 0;
+    for (int k = 1; k <= s.ListCount; ++k) {
+        const int slot = s.ListIndex[k];
+        if (s.at(Field::Waiting, slot).number() == 1)
+            s.WaitIndex[++s.WaitCount] = slot;
+    }
+    FillSubBox(s, screen);
+    if (s.WaitRow > s.WaitCount)
+        s.WaitRow = s.WaitCount;
+    if (s.WaitRow == 0 && s.WaitCount != 0)
+        s.WaitRow = 1;
+    if (s.WaitRow != 0 && s.WaitCount != 0)
+        screen.setWaitCurrentRow(s.WaitRow - 1);
+    screen.setSubPadVisible(s.WaitCount == 0);
+}
+
+QString BackgroundPicture(int skinNo, int focusList)
+{
+    if ((skinNo != 1 && skinNo != 2) || focusList < 0 || focusList > 2)
+        return QString();
+    static constexpr QStringView suffix[] = {u"", u"A", u"B"};
+    QString name = QStringLiteral("SkinMain") + QString::number(skinNo);
+    name += suffix[focusList];
+    return name;
+}
+
+void SetBackground(State& s, Screen& screen)
+{
+    const QString picture = BackgroundPicture(s.SkinNo, s.FocusList);
+    if (!picture.isEmpty())
+        screen.setBackground(picture);
+}
+
+void AnimeBoxSelChange(State& s, Screen& screen, int gridRow)
+{
+    s.ListRow = gridRow + 1;
+    ShowListDetails(s, screen);
+}
+
+void SubBoxSelChange(State& s, Screen& screen, int gridRow)
+{
+    s.WaitRow = gridRow + 1;
+    ShowWaitDetails(s, screen);
+}
+
+void AnimeBoxMouseDown(State& s, Screen& screen, int gridRow)
+{
+    if (s.ListCount == 0)
+        return;
+    s.FocusList = 1;
+    SetBackground(s, screen);
+    s.ListRow = gridRow + 1;
+    ShowListDetails(s, screen);
+}
+
+void SubBoxMouseDown(State& s, Screen& screen, int gridRow)
+{
+    if (s.WaitCount == 0)
+        return;
+    s.FocusList = 2;
+    SetBackground(s, screen);
+    s.WaitRow = gridRow + 1;
+    ShowWaitDetails(s, screen);
+}

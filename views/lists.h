@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/screen.h"
+#include "store/state.h"
+
+// The main list (AnimeBox) and the waiting list (SubBox).
+
+// Rebuilds the main list from the current view, keeps its current row,
+// shows the current record, makes the main list active when it has rows and
+// rebuilds the waiting list.
+void RefreshList(State& s, Screen& screen);
+// Rebuilds the waiting list from the main list's rows; leaves the details
+// panel and FocusList alone.
+void RefreshWaitList(State& s, Screen& screen);
+// Tell the screen the new row counts; the rows' text and picture are read
+// back through RowText and MainRowPicture/WaitRowPicture.
+void FillAnimeBox(State& s, Screen& screen);
+void FillSubBox(State& s, Screen& screen);
+// Main window background for SkinNo and FocusList; nothing with SkinNo 0.
+void SetBackground(State& s, Screen& screen);
+// "SkinMain1A" and so on; empty when no picture applies.
+QString BackgroundPicture(int skinNo, int focusList);
+
+// Responses of the lists. gridRow is the grid's current row, counted from 0
+// (-1 when it has none).
+void AnimeBoxSelChange(State& s, Screen& screen, int gridRow);
+void SubBoxSelChange(State& s, Screen& screen, int gridRow);
+void AnimeBoxMouseDown(State& s, Screen& screen, int gridRow);
+void SubBoxMouseDown(State& s, Screen& screen, int gridRow);
+
+// The picture behind a row.
+enum class RowPicture { None, A1, A2, B, C, D, ST, REG, WAIT };
+
+// " 7.   《title》": the same text in both lists.
+QString RowText(const State& s, int slot);
+RowPicture MainRowPicture(const State& s, int slot);
+inline RowPicture WaitRowPicture()
+{
+    return RowPicture::WAIT;
+}
+// "RowSkin_A1" ... "RowSkin_WAIT"; empty for None.
+QString RowPictureName(RowPicture picture);
+
+// Slot shown in a grid row (from 0); 0 outside the list.
+int MainRowSlot(const State& s, int gridRow);
+int WaitRowSlot(const State& s, int gridRow);
+// Slot of the current record, ListIndex(ListRow) or WaitIndex(WaitRow);
+// 0 when there is none.
+int CurrentListSlot(const State& s);
+int CurrentWaitSlot(const State& s);
