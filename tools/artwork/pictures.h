@@ -1,0 +1,11 @@
+// Each group registers its pictures with art::add().
+#pragma once
+
+namespace art {
+void addMainWindow();
+void addDrawer();
+void addRowBars();
+void addEditor();
+void addStatistics();
+void addEmblems(); // splash, icons, cursors
+} // namespace art
