@@ -1,5 +1,6 @@
 #include "cell.h"
 
+#include <algorithm>
 #include <cmath>
 
 double Cell::number() const
@@ -18,10 +19,12 @@ double Cell::number() const
 
 long long Cell::whole() const
 {
-    const double d = number();
+    const double d = std::floor(number());
     if (!std::isfinite(d))
         return 0;
-    return static_cast<long long>(std::floor(d));
+    // A hand-edited file may hold any number; keep the cast defined.
+    constexpr double limit = 9.0e18;
+    return static_cast<long long>(std::clamp(d, -limit, limit));
 }
 
 QString Cell::text() const
