@@ -36,21 +36,23 @@ void detailsPanel(QPainter& p, const Skin& s)
     panel(p, kDetails, st);
 
     // A soft band behind the title.
+    // The night panel is beige already: its accents take the deeper frame colour.
+    const QColor tint = s.no == 1 ? s.frameLight : s.frame;
     QLinearGradient band(12, 0, 237, 0);
-    band.setColorAt(0, alpha(s.frameLight, 0.0));
-    band.setColorAt(0.15, alpha(s.frameLight, 0.55));
-    band.setColorAt(0.85, alpha(s.frameLight, 0.55));
-    band.setColorAt(1, alpha(s.frameLight, 0.0));
+    band.setColorAt(0, alpha(tint, 0.0));
+    band.setColorAt(0.15, alpha(tint, 0.55));
+    band.setColorAt(0.85, alpha(tint, 0.55));
+    band.setColorAt(1, alpha(tint, 0.0));
     p.fillPath(rounded(QRectF(12, 62, 225, 21), 6), band);
 
     const QFont capFont = cjk(12, true);
     for (const Caption& c : kCaptions) {
         const QRectF pill(c.label.x() - 31, c.label.y() - 1.5, 28, 15);
         QLinearGradient g(pill.topLeft(), pill.bottomLeft());
-        g.setColorAt(0, mix(s.frameLight, Qt::white, 0.55));
-        g.setColorAt(1, mix(s.frameLight, Qt::white, 0.15));
+        g.setColorAt(0, mix(tint, Qt::white, 0.55));
+        g.setColorAt(1, mix(tint, Qt::white, s.no == 1 ? 0.15 : 0.3));
         p.fillPath(rounded(pill, 4), g);
-        p.setPen(QPen(alpha(s.frame, 0.9), 0.8));
+        p.setPen(QPen(alpha(s.no == 1 ? s.frame : s.frame.darker(130), 0.9), 0.8));
         p.setBrush(Qt::NoBrush);
         p.drawPath(rounded(pill.adjusted(0.4, 0.4, -0.4, -0.4), 4));
         text(p, pill.adjusted(0, 0.5, 0, 0.5), Qt::AlignCenter, QString::fromUtf8(c.text), capFont,

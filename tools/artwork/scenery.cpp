@@ -312,6 +312,10 @@ void landscape(QPainter& p, const QRectF& r, const Skin& s, double horizon, std:
                      (horizon - r.top()) * 0.55),
            s, seed + 9, std::max(2, int(r.width() / 110)), std::max(0.6, r.width() / 640.0));
     field(p, r, s, horizon, seed + 20);
+    // A fine grain over the fields, so large areas do not look flat.
+    speckle(p, QRectF(r.left(), horizon, r.width(), r.bottom() - horizon), seed + 30,
+            int(r.width() * (r.bottom() - horizon) / 60), QColor(40, 30, 0, 50),
+            QColor(255, 255, 220, 50), 0.6);
     p.restore();
 }
 
