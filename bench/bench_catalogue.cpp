@@ -1,0 +1,280 @@
+// Load and save of a full catalogue, beside reading/decoding and encoding the
+// same text as one block. Also the cost of refusing hostile files.
+#include "store/catalogue_codec.h"
+#include "store/catalogue_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <sys/resource.h>
+
+namespace {
+
+class Rng
+{
+public:
+    std::uint32_t next()
+    {
+        m_x ^= m_x << 13;
+        m_x ^= m_x >> 17;
+        m_x ^= m_x << 5;
+        return m_x;
+    }
+    int below(int n) { return int(next() % std::uint32_t(n)); }
+
+private:
+    std::uint32_t m_x = 2463534242u;
+};
+
+// The 3755 common hanzi of GB2312 (rows B0..D7).
+QString hanziPool()
+{
+    QByteArray bytes;
+    for (int hi = 0xB0; hi <= 0xD7; ++hi)
+        for (int lo = 0xA1; lo <= 0xFE; ++lo)
+            if (!(hi == 0xD7 && lo > 0xF9))
+                bytes.append(char(hi)).append(char(lo));
+    return QStringDecoder("GBK").decode(bytes);
+}
+
+QString words(Rng& rng, const QString& pool, int n)
+{
+    QString out;
+    out.reserve(n + n / 20);
+    for (int i = 0; i < n; ++i) {
+        out += pool.at(rng.below(int(pool.size())));
+        if (i % 23 == 22)
+            out += rng.below(8) == 0 ? QStringLiteral("\r\n") : QStringLiteral("，");
+    }
+    return out;
+}
+
+// 5000 records, about 2.5 MB on disk; the same every run.
+const State& fullCatalogue()
+{
+    static const std::unique_ptr<State> s = [] {
+        auto st = State::create();
+        Rng rng;
+        const QString pool = hanziPool();
+        const QString media[] = {"DVD-5", "DVD-9", "MPEG", "MUSIC", "CDROM", ""};
+        const QString ratings[] = {"★★★★", "★★★", "★★", "★", "☆", ""};
+        const QString locations[] = {"A-1", "A-2", "B", "C", "D", ""};
+        for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+            st->at(Field::Id, slot) = Cell(slot);
+            st->at(Field::Title, slot) = Cell(words(rng, pool, 4 + rng.below(10)));
+            st->at(Field::Media, slot) = Cell(media[rng.below(6)]);
+            st->at(Field::Discs, slot) = Cell(rng.below(100));
+            st->at(Field::Genre, slot) = Cell(words(rng, pool, 2 + rng.below(3)));
+            st->at(Field::Rating, slot) = Cell(ratings[rng.below(6)]);
+            st->at(Field::Location, slot) = Cell(locations[rng.below(6)]);
+            st->at(Field::Synopsis, slot) = Cell(words(rng, pool, 180 + rng.below(41)));
+            st->at(Field::DiscNo, slot) =
+                Cell(QStringLiteral("%1-%2").arg(QChar(u'A' + rng.below(4))).arg(rng.below(100)));
+            st->at(Field::Waiting, slot) = Cell(rng.below(5) == 0 ? 1 : 0);
+        }
+        st->RecCount = State::MaxRecords;
+        return st;
+    }();
+    return *s;
+}
+
+struct Files
+{
+    QTemporaryDir dir;
+    QString catalogue;
+    QByteArray bytes;
+    QString text;
+    Files()
+    {
+        catalogue = dir.filePath("Anime.ini");
+        bytes = Catalogue::serialiseCatalogue(fullCatalogue(), QDate(2003, 12, 24));
+        QFile f(catalogue);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        text = QStringDecoder("GB18030").decode(bytes);
+    }
+};
+
+Files& files()
+{
+    static Files f;
+    return f;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void setSizes(benchmark::State& state, qint64 bytes)
+{
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_bytes"] = double(bytes);
+}
+
+// --- load ---
+
+void BM_LoadFileToTable(benchmark::State& state)
+{
+    auto& f = files();
+    auto s = State::create();
+    for (auto _ : state) {
+        const QByteArray bytes = readAll(f.catalogue);
+        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
+        benchmark::DoNotOptimize(outcome);
+    }
+    if (s->RecCount != State::MaxRecords)
+        state.SkipWithError("catalogue did not load");
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_LoadFileToTable)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        const QByteArray bytes = readAll(f.catalogue);
+        QString text = QStringDecoder("GB18030").decode(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_ReadAndDecodeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ParseBytesToTable(benchmark::State& state)
+{
+    auto& f = files();
+    auto s = State::create();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Catalogue::parseCatalogue(f.bytes, *s));
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_ParseBytesToTable)->Unit(benchmark::kMillisecond);
+
+// --- save ---
+
+void BM_SerialiseTable(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        QByteArray bytes = Catalogue::serialiseCatalogue(fullCatalogue(), QDate(2003, 12, 24));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_SerialiseTable)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        QByteArray bytes = QStringEncoder("GB18030").encode(f.text);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMillisecond);
+
+// Table to file the way SaveDatabase writes it: through a temporary file
+// that replaces the old one (fsync included).
+void BM_SaveTableToFile(benchmark::State& state)
+{
+    auto& f = files();
+    const QString target = f.dir.filePath("Saved.ini");
+    CatalogueWriter writer;
+    for (auto _ : state) {
+        const QByteArray bytes =
+            Catalogue::serialiseCatalogue(fullCatalogue(), QDate(2003, 12, 24));
+        if (!writer.replaceFile(target, bytes))
+            state.SkipWithError("write failed");
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_SaveTableToFile)->Unit(benchmark::kMillisecond);
+
+// --- hostile files ---
+
+double peakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+class NoScreen : public Screen
+{
+public:
+    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
+    {
+        return Answer::No;
+    }
+};
+
+// LoadDatabase on a 512 MiB (sparse) file: refused from its size.
+void BM_HostileOversizedFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        QFile f("Anime.ini");
+        f.open(QIODevice::WriteOnly);
+        f.write("\"2003-12-24\"\r\n");
+        f.resize(qint64(512) << 20);
+    }
+    auto s = State::create();
+    NoScreen screen;
+    for (auto _ : state)
+        LoadDatabase(*s, screen);
+    state.counters["peak_rss_MiB"] = peakRssMiB();
+    QDir::setCurrent(old);
+}
+BENCHMARK(BM_HostileOversizedFile)->Unit(benchmark::kMicrosecond);
+
+// Files just under the size cap that the reader must walk through. Written
+// in pieces, so that the peak memory of the process is the reader's own.
+void writeHostile(const QString& path, int kind)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    qint64 left = Catalogue::MaxFileSize - 64;
+    left -= f.write("\"2003-12-24\"\r\n");
+    if (kind == 0) // a text that never closes
+        left -= f.write("1,\"");
+    const char fill = kind == 0 ? 'x' : kind == 1 ? '\n' : ',';
+    const QByteArray piece(1 << 20, fill);
+    while (left > 0)
+        left -= f.write(piece.constData(), std::min<qint64>(left, piece.size()));
+}
+
+// 0: a text that never closes, 1: millions of empty lines, 2: commas.
+void BM_HostileUnderCap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    writeHostile("Anime.ini", int(state.range(0)));
+    auto s = State::create();
+    NoScreen screen;
+    const double rssBefore = peakRssMiB();
+    for (auto _ : state)
+        LoadDatabase(*s, screen);
+    state.counters["records"] = s->RecCount;
+    state.counters["peak_rss_MiB_before"] = rssBefore;
+    state.counters["peak_rss_MiB"] = peakRssMiB();
+    QDir::setCurrent(old);
+}
+BENCHMARK(BM_HostileUnderCap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,512 @@
+#include "catalogue_codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Catalogue {
+namespace {
+
+constexpr char16_t Euro = 0x20AC;
+// Code page 936 has € as the single byte 80, which GB18030 left unassigned.
+constexpr unsigned char EuroByte = 0x80;
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\r' || c == '\n';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAscii(const char* b, const char* e)
+{
+    for (; b != e; ++b)
+        if (static_cast<unsigned char>(*b) >= 0x80)
+            return false;
+    return true;
+}
+
+// The grammar of rule 3: optional sign, digits, optional point and digits.
+// Out of range counts as "not a number", so every number read is finite.
+bool parseNumber(const char* b, const char* e, double* out)
+{
+    const char* p = b;
+    bool negative = false;
+    if (p != e && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* digitsStart = p;
+    int digits = 0;
+    while (p != e && isDigit(*p)) {
+        ++p;
+        ++digits;
+    }
+    if (p != e && *p == '.') {
+        ++p;
+        while (p != e && isDigit(*p)) {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0 || p != e)
+        return false;
+    double v = 0;
+    const auto r = std::from_chars(digitsStart, e, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
+        return false;
+    *out = negative ? -v : v;
+    return true;
+}
+
+// A growing byte buffer that converters can write into directly.
+class Out
+{
+public:
+    explicit Out(qsizetype reserve) { m_buf.resize(std::max<qsizetype>(reserve, 64)); }
+
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_buf.size())
+            m_buf.resize(std::max(m_buf.size() * 2, m_used + n));
+        return m_buf.data() + m_used;
+    }
+    void advanceTo(char* end) { m_used = end - m_buf.data(); }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_used;
+    }
+    void put(const char* s, qsizetype n)
+    {
+        std::memcpy(room(n), s, size_t(n));
+        m_used += n;
+    }
+    QByteArray take()
+    {
+        m_buf.resize(m_used);
+        return std::move(m_buf);
+    }
+
+private:
+    QByteArray m_buf;
+    qsizetype m_used = 0;
+};
+
+class TextEncoder
+{
+public:
+    void append(Out& out, QStringView text)
+    {
+        // Most fields (numbers aside: media, location, disc numbers) are ASCII.
+        const char16_t* p = text.utf16();
+        const char16_t* e = p + text.size();
+        char* w = out.room(text.size());
+        for (; p != e && *p < 0x80; ++p)
+            *w++ = *p == u'"' ? '\'' : char(*p);
+        out.advanceTo(w);
+        if (p == e)
+            return;
+
+        bool special = false;
+        for (const char16_t* q = p; q != e; ++q) {
+            if (*q == u'"' || *q == Euro) {
+                special = true;
+                break;
+            }
+        }
+        if (!special) {
+            encode(out, QStringView(p, e));
+            return;
+        }
+        // The format has no way to write a double quote: it becomes the
+        // apostrophe, as the editor does when it stores a record.
+        const char16_t* seg = p;
+        for (; p != e; ++p) {
+            if (*p != u'"' && *p != Euro)
+                continue;
+            encode(out, QStringView(seg, p));
+            out.put(*p == u'"' ? '\'' : char(EuroByte));
+            seg = p + 1;
+        }
+        encode(out, QStringView(seg, e));
+    }
+
+private:
+    void encode(Out& out, QStringView s)
+    {
+        if (s.isEmpty())
+            return;
+        char* w = out.room(m_enc.requiredSpace(s.size()));
+        out.advanceTo(m_enc.appendToBuffer(w, s));
+    }
+
+    QStringEncoder m_enc{"GB18030", QStringEncoder::Flag::Stateless};
+};
+
+class TextDecoder
+{
+public:
+    QString decode(const char* b, const char* e)
+    {
+        if (isAscii(b, e))
+            return QString::fromLatin1(b, e - b);
+        m_scratch.clear();
+        if (!std::memchr(b, EuroByte, size_t(e - b))) {
+            appendIcu(b, e);
+        } else {
+            // 80 is also a valid second byte, so find the ones that stand alone.
+            const char* seg = b;
+            const char* p = b;
+            while (p != e) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c == EuroByte) {
+                    appendIcu(seg, p);
+                    m_scratch.append(QChar(Euro));
+                    seg = ++p;
+                } else {
+                    p += charLength(p, e);
+                }
+            }
+            appendIcu(seg, e);
+        }
+        // Copy out at its exact size: decoding into the QString itself would
+        // leave the worst-case capacity allocated for every text of the table.
+        return QString(m_scratch.constData(), m_scratch.size());
+    }
+
+private:
+    // Length of the GB18030 character at p; 1 for a byte that starts none.
+    static int charLength(const char* p, const char* e)
+    {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x81 || c == 0xFF || e - p < 2)
+            return 1;
+        const auto c1 = static_cast<unsigned char>(p[1]);
+        if (c1 >= 0x30 && c1 <= 0x39) {
+            if (e - p >= 4) {
+                const auto c2 = static_cast<unsigned char>(p[2]);
+                const auto c3 = static_cast<unsigned char>(p[3]);
+                if (c2 >= 0x81 && c2 <= 0xFE && c3 >= 0x30 && c3 <= 0x39)
+                    return 4;
+            }
+            return 1;
+        }
+        return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
+    }
+
+    void appendIcu(const char* b, const char* e)
+    {
+        if (b == e)
+            return;
+        const qsizetype old = m_scratch.size();
+        m_scratch.resize(old + m_dec.requiredSpace(e - b));
+        const QChar* end = m_dec.appendToBuffer(m_scratch.data() + old, QByteArrayView(b, e - b));
+        m_scratch.resize(end - m_scratch.constData());
+    }
+
+    QStringDecoder m_dec{"GB18030", QStringDecoder::Flag::Stateless};
+    QVarLengthArray<QChar, 1024> m_scratch;
+};
+
+// A field as it stands in the file, not yet decoded.
+struct RawField
+{
+    enum Kind { Empty, Unquoted, Quoted } kind = Empty;
+    const char* b = nullptr;
+    const char* e = nullptr;
+};
+
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.data() + bytes.size())
+    {
+    }
+
+    // Reads the next field and the separator after it; false when nothing is
+    // left to read or a text is never closed.
+    bool next(RawField& f)
+    {
+        if (m_p == m_end)
+            return false;
+        while (m_p != m_end && *m_p == ' ')
+            ++m_p;
+        if (m_p != m_end && *m_p == '"') {
+            const char* b = m_p + 1;
+            const void* q = std::memchr(b, '"', size_t(m_end - b));
+            if (!q)
+                return false;
+            f = {RawField::Quoted, b, static_cast<const char*>(q)};
+            m_p = f.e + 1;
+            // Anything between the closing quote and the separator is dropped.
+            skipToSeparator();
+        } else {
+            const char* b = m_p;
+            skipToSeparator();
+            const char* e = m_p;
+            // Trailing spaces are no more part of the value than leading ones.
+            while (e != b && e[-1] == ' ')
+                --e;
+            f = {e == b ? RawField::Empty : RawField::Unquoted, b, e};
+        }
+        if (m_p != m_end) {
+            if (*m_p == '\r') {
+                ++m_p;
+                if (m_p != m_end && *m_p == '\n')
+                    ++m_p;
+            } else {
+                ++m_p; // ',' or '\n'
+            }
+        }
+        return true;
+    }
+
+    // Only spaces and line ends are left. The end of the blank run is kept,
+    // so that a long run is scanned once however often this is asked.
+    bool restIsBlank()
+    {
+        if (m_p > m_blankEnd) {
+            const char* q = m_p;
+            while (q != m_end && isBlank(*q))
+                ++q;
+            m_blankEnd = q;
+        }
+        return m_blankEnd == m_end;
+    }
+
+private:
+    void skipToSeparator()
+    {
+        while (m_p != m_end && *m_p != ',' && *m_p != '\r' && *m_p != '\n')
+            ++m_p;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    const char* m_blankEnd = nullptr;
+};
+
+Cell toCell(const RawField& f, TextDecoder& dec)
+{
+    switch (f.kind) {
+    case RawField::Empty:
+        return Cell();
+    case RawField::Quoted:
+        return Cell(dec.decode(f.b, f.e));
+    case RawField::Unquoted: {
+        double v = 0;
+        if (parseNumber(f.b, f.e, &v))
+            return Cell(v);
+        QString t = dec.decode(f.b, f.e);
+        // Keeps the table writable: a double quote could never be written back.
+        if (std::memchr(f.b, '"', size_t(f.e - f.b)))
+            t.replace(u'"', u'\'');
+        return Cell(std::move(t));
+    }
+    }
+    return Cell();
+}
+
+// Plain decimal, never an exponent, and enough digits to read back the same.
+void appendNumber(Out& out, double v)
+{
+    char buf[400];
+    std::to_chars_result r;
+    if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0)
+        r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
+    else
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        r.ptr = buf; // cannot happen for a finite double: the longest is ~330
+    out.put(buf, r.ptr - buf);
+}
+
+QString numberText(double v)
+{
+    Out out(32);
+    appendNumber(out, v);
+    return QString::fromLatin1(out.take());
+}
+
+void appendCell(Out& out, const Cell& c, TextEncoder& enc)
+{
+    if (c.isNumber()) {
+        appendNumber(out, c.number());
+    } else if (const QString* t = c.textPtr()) {
+        out.put('"');
+        enc.append(out, *t);
+        out.put('"');
+    }
+}
+
+bool headerIsEmpty(const Cell& h)
+{
+    if (h.isEmpty())
+        return true;
+    if (h.isNumber())
+        return h.number() == 0;
+    const QString& t = *h.textPtr();
+    double v = 0;
+    return t.isEmpty() || (Cell::parseNumber(t, &v) && v == 0);
+}
+
+// The fifth character of the header taken as text, counting characters,
+// not UTF-16 units.
+bool headerLooksDated(const Cell& h)
+{
+    const QString t = h.isNumber() ? numberText(h.number()) : h.text();
+    int chars = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t.at(i).isLowSurrogate() && i > 0 && t.at(i - 1).isHighSurrogate())
+            continue;
+        if (++chars == 5)
+            return t.at(i) == u'-';
+    }
+    return false;
+}
+
+void zeroSlots(State& s, int from, int to)
+{
+    for (auto& column : s.AnimeData)
+        for (int slot = from; slot <= to; ++slot)
+            column[slot] = Cell(0);
+}
+
+} // namespace
+
+QByteArray encodeText(QStringView text)
+{
+    Out out(text.size() * 2);
+    TextEncoder enc;
+    enc.append(out, text);
+    return out.take();
+}
+
+QString decodeText(QByteArrayView bytes)
+{
+    TextDecoder dec;
+    return dec.decode(bytes.data(), bytes.data() + bytes.size());
+}
+
+ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
+{
+    ParseOutcome outcome;
+    zeroSlots(s, 0, State::MaxRecords);
+    s.RecCount = 0;
+    s.FileHeader = Cell();
+
+    Scanner scan(bytes);
+    TextDecoder dec;
+    RawField f;
+    if (!scan.next(f))
+        return outcome;
+    s.FileHeader = toCell(f, dec);
+    if (headerIsEmpty(s.FileHeader)) {
+        outcome.result = ParseResult::Empty;
+        return outcome;
+    }
+    if (!headerLooksDated(s.FileHeader))
+        return outcome;
+
+    outcome.inRecords = true;
+    // A header with nothing but blank lines after it has no record.
+    if (scan.restIsBlank())
+        return outcome;
+    int n = 0;
+    for (;;) {
+        ++n;
+        // The running number is read but not trusted: the slot gives the id.
+        if (!scan.next(f)) {
+            zeroSlots(s, 1, n);
+            return outcome;
+        }
+        for (int field = 1; field <= 9; ++field) {
+            if (!scan.next(f)) {
+                zeroSlots(s, 1, n);
+                return outcome;
+            }
+            s.AnimeData[field][n] = toCell(f, dec);
+        }
+        s.AnimeData[Field::Id][n] = Cell(n);
+        // Blank lines after the last record end the file, they start no record.
+        if (scan.restIsBlank())
+            break;
+        if (n == State::MaxRecords) {
+            outcome.truncated = true;
+            break;
+        }
+    }
+    s.RecCount = n;
+    outcome.result = ParseResult::Loaded;
+    return outcome;
+}
+
+QByteArray serialiseCatalogue(const State& s, QDate date)
+{
+    // Groups in writing order; a location none of these (only from a
+    // hand-edited file) goes last rather than being lost.
+    static const QString locations[] = {QStringLiteral("A-1"), QStringLiteral("A-2"),
+                                        QStringLiteral("B"),   QStringLiteral("C"),
+                                        QStringLiteral("D"),   QString()};
+    constexpr int unknownGroup = 6;
+    std::array<signed char, State::Slots> group;
+    group.fill(-1);
+    int records = 0;
+    qsizetype textChars = 0;
+    for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+        if (!s.holdsRecord(slot))
+            continue;
+        ++records;
+        const Cell& loc = s.at(Field::Location, slot);
+        group[slot] = unknownGroup;
+        if (loc.isEmpty()) {
+            group[slot] = 5;
+        } else if (const QString* t = loc.textPtr()) {
+            for (int g = 0; g < 6; ++g) {
+                if (*t == locations[g]) {
+                    group[slot] = static_cast<signed char>(g);
+                    break;
+                }
+            }
+        }
+        for (int field = 1; field <= 9; ++field)
+            if (const QString* t = s.at(field, slot).textPtr())
+                textChars += t->size();
+    }
+    if (records == 0)
+        return QByteArrayLiteral("0\r\n");
+
+    Out out(textChars * 2 + qsizetype(records) * 48 + 16);
+    const QByteArray header = QStringLiteral("\"%1-%2-%3\"\r\n")
+                                  .arg(date.year(), 4, 10, QLatin1Char('0'))
+                                  .arg(date.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                  .toLatin1();
+    out.put(header.constData(), header.size());
+
+    TextEncoder enc;
+    int n = 0;
+    for (int g = 0; g <= unknownGroup; ++g) {
+        for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+            if (group[slot] != g)
+                continue;
+            appendNumber(out, ++n);
+            for (int field = 1; field <= 9; ++field) {
+                out.put(',');
+                appendCell(out, s.at(field, slot), enc);
+            }
+            out.put("\r\n", 2);
+        }
+    }
+    return out.take();
+}
+
+} // namespace Catalogue

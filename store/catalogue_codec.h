@@ -1,0 +1,44 @@
+#pragma once
+
+#include "state.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+// The bytes of "Anime.ini", without any file: the reader and the writer as pure
+// functions, so that tests, the fuzzer and the bench can drive them directly.
+namespace Catalogue {
+
+// A full catalogue is about 5 MB. A file above this is not read at all, so a
+// hostile file costs a stat, not its size in memory.
+inline constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+enum class ParseResult { Loaded, Empty, Damaged };
+
+struct ParseOutcome
+{
+    ParseResult result = ParseResult::Damaged;
+    // Damaged after a good header, while reading records.
+    bool inRecords = false;
+    // More than MaxRecords records: the rest of the file was not read.
+    bool truncated = false;
+};
+
+// Fills the table from the file's bytes. Every cell of every slot becomes 0
+// first; on Loaded slots 1..RecCount hold the records with ids 1..RecCount.
+// On Damaged the table is all 0 and RecCount 0. FileHeader gets the first field.
+ParseOutcome parseCatalogue(QByteArrayView bytes, State& s);
+
+// The file SaveDatabase writes for this table, with `date` in the header;
+// "0\r\n" when the table holds no record.
+QByteArray serialiseCatalogue(const State& s, QDate date);
+
+// One text in the file's encoding and back. GB18030 (a superset of GBK, so
+// every GBK character keeps its two bytes), with € at 80 as in code page 936.
+QByteArray encodeText(QStringView text);
+QString decodeText(QByteArrayView bytes);
+
+} // namespace Catalogue

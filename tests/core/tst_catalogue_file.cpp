@@ -1,0 +1,869 @@
+#include "scripted_screen.h"
+#include "store/catalogue_codec.h"
+#include "store/catalogue_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+using Catalogue::ParseResult;
+
+namespace {
+
+// Cells written compactly for comparisons: ∅ empty, #n a number, else the text.
+QString repr(const Cell& c)
+{
+    if (c.isEmpty())
+        return QStringLiteral("∅");
+    if (c.isNumber())
+        return QLatin1Char('#') + c.text();
+    return c.text();
+}
+
+// Fields 1..9 of a slot, joined by '|'.
+QString recordRepr(const State& s, int slot)
+{
+    QStringList parts;
+    for (int f = 1; f <= 9; ++f)
+        parts << repr(s.at(f, slot));
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList records(const State& s)
+{
+    QStringList out;
+    for (int slot = 1; slot <= s.RecCount; ++slot)
+        out << recordRepr(s, slot);
+    return out;
+}
+
+// Expected bytes made with Qt's GBK table, independent of the writer.
+QByteArray gbk(const QString& text)
+{
+    QStringEncoder enc("GBK");
+    QByteArray out = enc.encode(text);
+    Q_ASSERT(!enc.hasError());
+    return out;
+}
+
+void putRecord(State& s, int slot, const QList<Cell>& fields)
+{
+    s.at(Field::Id, slot) = Cell(slot);
+    for (int f = 1; f <= 9; ++f)
+        s.at(f, slot) = fields.value(f - 1);
+    s.RecCount = std::max(s.RecCount, slot);
+}
+
+// A record with only a title and a location, the rest as the editor leaves them.
+void putSimple(State& s, int slot, const QString& title, const Cell& location)
+{
+    putRecord(s, slot,
+              {Cell(title), Cell(QString()), Cell(1), Cell(QString()), Cell(QString()), location,
+               Cell(QString()), Cell(QString()), Cell(0)});
+}
+
+// The catalogue of the worked example: two records in slot order.
+std::unique_ptr<State> workedExample()
+{
+    auto s = State::create();
+    putRecord(*s, 1,
+              {Cell(QStringLiteral("示例片名乙")), Cell(QString()), Cell(0), Cell(QString()),
+               Cell(QString()), Cell(QString()), Cell(QString()), Cell(QString()), Cell(1)});
+    putRecord(*s, 2,
+              {Cell(QStringLiteral("示例片名甲")), Cell(QStringLiteral("DVD-9")), Cell(3),
+               Cell(QStringLiteral("冒险")), Cell(QStringLiteral("★★★★")),
+               Cell(QStringLiteral("A-1")), Cell(QStringLiteral("第一行\r\n第二行")),
+               Cell(QStringLiteral("A-07")), Cell(0)});
+    return s;
+}
+
+// The two-record catalogue as its file holds it.
+QByteArray workedExampleBytes()
+{
+    QFile f(QStringLiteral(MIRELDA_TESTDATA "/anime_two_records.ini"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray recordLine(int n, const QByteArray& title, const QByteArray& location = "B")
+{
+    return QByteArray::number(n) + ",\"" + title + "\",\"DVD-5\",1,\"\",\"\",\"" + location +
+           "\",\"\",\"\",0\r\n";
+}
+
+QByteArray manyRecords(int count)
+{
+    QByteArray out = "\"2003-12-24\"\r\n";
+    for (int i = 1; i <= count; ++i)
+        out += recordLine(i, "T" + QByteArray::number(i));
+    return out;
+}
+
+// Fails every write to one file name once `limit` bytes of it were written,
+// the way a full disk fails part-way through.
+class FailingWriter : public CatalogueWriter
+{
+public:
+    FailingWriter(QString name, qint64 limit) : m_name(std::move(name)), m_limit(limit) {}
+
+protected:
+    bool writePiece(QIODevice& out, QByteArrayView piece) override
+    {
+        auto* file = qobject_cast<QFileDevice*>(&out);
+        const bool target = file && QFileInfo(file->fileName()).fileName() == m_name;
+        if (!target)
+            return CatalogueWriter::writePiece(out, piece);
+        const qint64 room = m_limit - m_written;
+        if (piece.size() <= room) {
+            m_written += piece.size();
+            return CatalogueWriter::writePiece(out, piece);
+        }
+        if (room > 0)
+            CatalogueWriter::writePiece(out, piece.first(room));
+        m_written = m_limit;
+        return false;
+    }
+
+public:
+    bool replaceFile(const QString& path, QByteArrayView bytes) override
+    {
+        m_written = 0;
+        return CatalogueWriter::replaceFile(path, bytes);
+    }
+
+private:
+    QString m_name;
+    qint64 m_limit;
+    qint64 m_written = 0;
+};
+
+const QStringList HandOver = {"createHiddenWindows", "showMain", "closeSplash"};
+
+} // namespace
+
+class TestCatalogueFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString m_oldCwd;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    static void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    static QByteArray readFile(const QString& name)
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArray("<missing>");
+        return f.readAll();
+    }
+    static QStringList dirEntries()
+    {
+        return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+    }
+    static void clearWriteBits(const QString& path)
+    {
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOwner |
+                                                QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    }
+
+private slots:
+    void init()
+    {
+        m_oldCwd = QDir::currentPath();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+    }
+    void cleanup()
+    {
+        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+        for (const QString& name : dirEntries())
+            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QDir::setCurrent(m_oldCwd);
+        m_dir.reset();
+    }
+
+    // --- the byte format, both directions ---
+
+    void workedExampleSaves()
+    {
+        // The reference file is what Qt's own GBK table makes of the text.
+        QCOMPARE(workedExampleBytes(),
+                 gbk(QStringLiteral("\"2003-12-24\"\r\n"
+                                    "1,\"示例片名甲\",\"DVD-9\",3,\"冒险\",\"★★★★\",\"A-1\","
+                                    "\"第一行\r\n第二行\",\"A-07\",0\r\n"
+                                    "2,\"示例片名乙\",\"\",0,\"\",\"\",\"\",\"\",\"\",1\r\n")));
+        auto s = workedExample();
+        ScriptedScreen screen;
+        SaveDatabase(*s, screen);
+        QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
+        QCOMPARE(screen.log, QStringList{"endProgram"});
+        // The same catalogue with both records deleted is the single line 0.
+        s->at(Field::Id, 1) = Cell(0);
+        s->at(Field::Id, 2) = Cell(0);
+        s->RecCount = 0;
+        QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), QByteArray("0\r\n"));
+    }
+
+    void workedExampleLoads()
+    {
+        writeFile("Anime.ini", workedExampleBytes());
+        auto s = State::create();
+        ScriptedScreen screen;
+        LoadDatabase(*s, screen);
+        QCOMPARE(screen.log, HandOver);
+        QCOMPARE(s->DataPath, QStringLiteral("Anime.ini"));
+        QCOMPARE(s->FileHeader, Cell(QStringLiteral("2003-12-24")));
+        QCOMPARE(records(*s),
+                 QStringList({"示例片名甲|DVD-9|#3|冒险|★★★★|A-1|第一行\r\n第二行|A-07|#0",
+                              "示例片名乙||#0||||||#1"}));
+        for (int slot = 0; slot <= State::MaxRecords; ++slot) {
+            QCOMPARE(s->at(Field::Id, slot), Cell(slot <= 2 ? slot : 0));
+            QCOMPARE(s->at(Field::Spare, slot), Cell(0));
+        }
+        // Saving what was loaded writes the same bytes again.
+        QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), workedExampleBytes());
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // what follows the header line
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString plain = "t|m|#1|g|r|B|s|d|#0";
+        QTest::newRow("commas and CR LF inside quotes")
+            << QByteArray("1,\"a,b\",\"\",2,\"\",\"\",\"C\",\"x\r\ny,\r\nz\",\"\",0\r\n") << true
+            << QStringList{"a,b||#2|||C|x\r\ny,\r\nz||#0"};
+        QTest::newRow("CR alone and LF alone end lines")
+            << QByteArray("1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r"
+                          "2,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\n"
+                          "3,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n")
+            << true << QStringList{plain, plain, plain};
+        QTest::newRow("CR or LF alone inside quotes stays")
+            << QByteArray("1,\"a\rb\",\"\",0,\"c\nd\",\"\",\"\",\"\",\"\",0\r\n") << true
+            << QStringList{"a\rb||#0|c\nd|||||#0"};
+        QTest::newRow("empty fields")
+            << QByteArray("1,,\"\",,,,,,,\r\n") << true << QStringList{"∅||∅|∅|∅|∅|∅|∅|∅"};
+        QTest::newRow("unquoted numbers and non-numbers")
+            << QByteArray("1,abc,DVD-5,3,-2.5,+4,.5,x1,A-07,1\r\n") << true
+            << QStringList{"abc|DVD-5|#3|#-2.5|#4|#0.5|x1|A-07|#1"};
+        QTest::newRow("spaces before fields skipped")
+            << QByteArray("  1,  \"t\",\"m\",   1 ,\"g\", \"r\",\"B\",\"s\",\"d\",  0\r\n") << true
+            << QStringList{plain};
+        QTest::newRow("quoted digits stay text")
+            << QByteArray("1,\"7\",\"\",\"3\",\"\",\"\",\"\",\"\",\"\",\"1\"\r\n") << true
+            << QStringList{"7||3||||||1"};
+        QTest::newRow("running numbers not trusted")
+            << QByteArray("7,\"a\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n"
+                          "7,\"b\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n"
+                          "9,\"c\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n")
+            << true
+            << QStringList{"a|m|#1|g|r|B|s|d|#0", "b|m|#1|g|r|B|s|d|#0", "c|m|#1|g|r|B|s|d|#0"};
+        QTest::newRow("ten fields wherever lines break")
+            << QByteArray("1,\"t\",\"m\"\r\n1,\"g\",\"r\"\r\n\"B\",\"s\",\"d\",0\r\n") << true
+            << QStringList{plain};
+        QTest::newRow("no line end after the last record")
+            << QByteArray("1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0") << true
+            << QStringList{plain};
+        QTest::newRow("blank lines and spaces after the last record ignored")
+            << QByteArray("1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n\r\n  \r\n\n\r")
+            << true << QStringList{plain};
+        QTest::newRow("unquoted double quote becomes apostrophe")
+            << QByteArray("1,a\"b,\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n") << true
+            << QStringList{"a'b|m|#1|g|r|B|s|d|#0"};
+        QTest::newRow("bytes after a closing quote dropped")
+            << QByteArray("1,\"t\"xyz,\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n") << true
+            << QStringList{plain};
+        QTest::newRow("GBK symbols and the euro byte")
+            << (QByteArray("1,\"") + gbk("★☆") + "\x80" + gbk("价") + "\",\"\",0,\"\",\"" +
+                gbk("★★") + "\",\"\",\"\",\"\",0\r\n")
+            << true << QStringList{"★☆€价||#0||★★||||#0"};
+
+        QTest::newRow("no record after the header") << QByteArray() << false << QStringList();
+        QTest::newRow("only blank lines after the header")
+            << QByteArray("\r\n\r\n  \r\n") << false << QStringList();
+        QTest::newRow("file ends inside a record")
+            << QByteArray("1,\"t\",\"m\",1,\"g\"\r\n") << false << QStringList();
+        QTest::newRow("text never closed")
+            << QByteArray("1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s,\r\nd,0\r\n") << false
+            << QStringList();
+        QTest::newRow("empty line between records shifts the fields")
+            << QByteArray("1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n\r\n"
+                          "2,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n")
+            << false << QStringList();
+    }
+
+    void reading()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, loads);
+        QFETCH(QStringList, expected);
+        auto s = State::create();
+        const auto outcome = Catalogue::parseCatalogue("\"2003-12-24\"\r\n" + body, *s);
+        QCOMPARE(outcome.result, loads ? ParseResult::Loaded : ParseResult::Damaged);
+        QCOMPARE(records(*s), expected);
+        QCOMPARE(s->RecCount, int(expected.size()));
+        for (int slot = 1; slot <= s->RecCount; ++slot)
+            QCOMPARE(s->at(Field::Id, slot), Cell(slot));
+        if (!loads) {
+            QVERIFY(outcome.inRecords);
+            // Failure empties the table: no leftover of a half-read record.
+            for (int f = 0; f < State::Fields; ++f)
+                QCOMPARE(s->at(f, 1), Cell(0));
+        }
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ParseResult>("result");
+
+        const QByteArray rec = "1,\"t\",\"m\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n";
+        QTest::newRow("yyyy-mm-dd") << "\"2003-12-24\"\r\n" + rec << ParseResult::Loaded;
+        QTest::newRow("unquoted date") << "2003-12-24\r\n" + rec << ParseResult::Loaded;
+        QTest::newRow("only the fifth character counts")
+            << "\"abcd-\"\r\n" + rec << ParseResult::Loaded;
+        QTest::newRow("2003/12/24") << "\"2003/12/24\"\r\n" + rec << ParseResult::Damaged;
+        QTest::newRow("12-24-2003") << "\"12-24-2003\"\r\n" + rec << ParseResult::Damaged;
+        QTest::newRow("fifth character after a wide one")
+            << "\"" + gbk("𠀀") + "abc-\"\r\n" + rec << ParseResult::Loaded;
+        QTest::newRow("number 0") << QByteArray("0\r\n") << ParseResult::Empty;
+        QTest::newRow("text 0") << QByteArray("\"0\"\r\n") << ParseResult::Empty;
+        QTest::newRow("0.0") << QByteArray("0.0\r\n") << ParseResult::Empty;
+        QTest::newRow("empty first line, rest not read")
+            << QByteArray("\r\n\"2003-12-24\"\r\n1,\"t\"\r\n") << ParseResult::Empty;
+        QTest::newRow("empty quoted header") << QByteArray("\"\"\r\n") << ParseResult::Empty;
+        QTest::newRow("zero bytes") << QByteArray() << ParseResult::Damaged;
+        QTest::newRow("header never closed")
+            << QByteArray("\"2003-12-24\r\n") << ParseResult::Damaged;
+        QTest::newRow("other text") << QByteArray("\"abc\"\r\n") << ParseResult::Damaged;
+        QTest::newRow("other number") << QByteArray("12345\r\n") << ParseResult::Damaged;
+    }
+
+    void header()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ParseResult, result);
+        auto s = State::create();
+        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
+        QCOMPARE(outcome.result, result);
+        QCOMPARE(outcome.inRecords, result == ParseResult::Loaded);
+        QCOMPARE(s->RecCount, result == ParseResult::Loaded ? 1 : 0);
+    }
+
+    void numbersWritePlainDecimal_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("whole") << 3.0 << QByteArray("3");
+        QTest::newRow("negative") << -42.0 << QByteArray("-42");
+        QTest::newRow("negative zero") << -0.0 << QByteArray("0");
+        QTest::newRow("fraction") << 0.1 << QByteArray("0.1");
+        QTest::newRow("large, no exponent") << 1e20 << QByteArray("100000000000000000000");
+        QTest::newRow("small, no exponent") << -1.5e-7 << QByteArray("-0.00000015");
+    }
+
+    void numbersWritePlainDecimal()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, written);
+        auto s = State::create();
+        putSimple(*s, 1, "t", Cell(QStringLiteral("B")));
+        s->at(Field::Discs, 1) = Cell(value);
+        const QByteArray bytes = Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
+        QCOMPARE(bytes,
+                 "\"2003-12-24\"\r\n1,\"t\",\"\"," + written + ",\"\",\"\",\"B\",\"\",\"\",0\r\n");
+        auto back = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(bytes, *back).result, ParseResult::Loaded);
+        QCOMPARE(back->at(Field::Discs, 1), Cell(value));
+    }
+
+    void doubleQuoteWrittenAsApostrophe()
+    {
+        auto s = State::create();
+        putSimple(*s, 1, QStringLiteral("say \"hi\" 再见\""), Cell(QStringLiteral("B")));
+        const QByteArray bytes = Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
+        QVERIFY(bytes.contains("1,\"say 'hi' " + gbk("再见") + "'\","));
+        auto back = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(bytes, *back).result, ParseResult::Loaded);
+        QCOMPARE(back->at(Field::Title, 1).text(), QStringLiteral("say 'hi' 再见'"));
+    }
+
+    void groupedByLocation()
+    {
+        auto s = State::create();
+        const QList<std::pair<QString, Cell>> fixture = {
+            {"d1", Cell(QStringLiteral("D"))},
+            {"none1", Cell(QString())},
+            {"a1", Cell(QStringLiteral("A-1"))},
+            {"odd1", Cell(QStringLiteral("X"))},
+            {"a2", Cell(QStringLiteral("A-2"))},
+            {"b", Cell(QStringLiteral("B"))},
+            {"odd2", Cell(QStringLiteral("a-1"))},
+            {"c", Cell(QStringLiteral("C"))},
+            {"a1b", Cell(QStringLiteral("A-1"))},
+            {"odd3", Cell(5)},
+            {"none2", Cell()},
+            {"d2", Cell(QStringLiteral("D"))},
+        };
+        for (int i = 0; i < fixture.size(); ++i)
+            putSimple(*s, i + 1, fixture[i].first, fixture[i].second);
+
+        const QByteArray bytes = Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
+        const QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.size(), fixture.size() + 2); // header, records, nothing after the last
+        for (int n = 1; n <= fixture.size(); ++n)
+            QVERIFY2(lines[n].startsWith(QByteArray::number(n) + ','), lines[n].constData());
+
+        auto back = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(bytes, *back).result, ParseResult::Loaded);
+        QStringList titles;
+        for (int slot = 1; slot <= back->RecCount; ++slot)
+            titles << back->at(Field::Title, slot).text();
+        // Unknown locations come last, in slot order, instead of being lost.
+        QCOMPARE(titles, QStringList({"a1", "a1b", "a2", "b", "c", "d1", "d2", "none1", "none2",
+                                      "odd1", "odd2", "odd3"}));
+        QCOMPARE(back->at(Field::Location, 12), Cell(5));
+    }
+
+    void emptyCatalogue()
+    {
+        auto s = State::create();
+        ScriptedScreen screen;
+        writeFile("Anime.ini", workedExampleBytes());
+        SaveDatabase(*s, screen);
+        QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
+        QCOMPARE(readFile("Backup.txt"), workedExampleBytes());
+
+        auto loaded = State::create();
+        ScriptedScreen screen2;
+        LoadDatabase(*loaded, screen2);
+        QCOMPARE(screen2.log, HandOver);
+        QCOMPARE(loaded->RecCount, 0);
+        QVERIFY(!loaded->holdsRecord(1));
+    }
+
+    void missingFileCreated()
+    {
+        auto s = State::create();
+        ScriptedScreen screen;
+        LoadDatabase(*s, screen);
+        QCOMPARE(screen.boxes.size(), 0);
+        QCOMPARE(screen.log, HandOver);
+        QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
+        QCOMPARE(s->RecCount, 0);
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("yes");
+        const QByteArray headerOnly = "\"2003-12-24\"\r\n";
+        const QByteArray truncated = workedExampleBytes().chopped(12);
+        const QByteArray slashed = "\"2003/12/24\"\r\n" + recordLine(1, "t");
+        for (bool yes : {true, false}) {
+            const char* answer = yes ? "yes" : "no";
+            QTest::addRow("zero bytes, %s", answer) << QByteArray() << yes;
+            QTest::addRow("header only, %s", answer) << headerOnly << yes;
+            QTest::addRow("truncated record, %s", answer) << truncated << yes;
+            QTest::addRow("2003/12/24, %s", answer) << slashed << yes;
+        }
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, yes);
+        writeFile("Anime.ini", bytes);
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << (yes ? Answer::Yes : Answer::No);
+        LoadDatabase(*s, screen);
+
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(screen.boxes[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(screen.boxes[0].text, QStringLiteral("读取资料时发生错误，是否要初始化数据库？"));
+        QCOMPARE(screen.boxes[0].title, QStringLiteral("数据文件异常"));
+        QCOMPARE(s->RecCount, 0);
+        const QString keptName = QStringLiteral("Anime.ini.damaged-20031224-120000");
+        if (yes) {
+            QCOMPARE(screen.log, QStringList{"message:数据文件异常"} + HandOver);
+            QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
+            QCOMPARE(readFile(keptName), bytes);
+            QCOMPARE(dirEntries(), QStringList({"Anime.ini", keptName}));
+        } else {
+            QCOMPARE(screen.log, QStringList({"message:数据文件异常", "endProgram"}));
+            QCOMPARE(readFile("Anime.ini"), bytes);
+            QCOMPARE(dirEntries(), QStringList{"Anime.ini"});
+        }
+    }
+
+    void damagedCopyNameTaken()
+    {
+        writeFile("Anime.ini", "\"abc\"\r\n");
+        writeFile("Anime.ini.damaged-20031224-120000", "older");
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << Answer::Yes;
+        LoadDatabase(*s, screen);
+        QCOMPARE(readFile("Anime.ini.damaged-20031224-120000"), QByteArray("older"));
+        QCOMPARE(readFile("Anime.ini.damaged-20031224-120000-2"), QByteArray("\"abc\"\r\n"));
+        QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
+    }
+
+    // After Yes, the damaged file is never overwritten without a copy, and a
+    // re-initialisation that cannot be done ends the program instead of looping.
+    void reinitialiseFails_data()
+    {
+        QTest::addColumn<QString>("protect");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("directory read-only: no copy")
+            << "." << true << "无法保存损坏数据文件的副本，数据文件未作改动，程序将结束。";
+        QTest::newRow("file read-only: copy kept, not overwritten")
+            << "Anime.ini" << true
+            << "无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。";
+        QTest::newRow("missing file, directory read-only")
+            << "." << false << "无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。";
+    }
+
+    void reinitialiseFails()
+    {
+        QFETCH(QString, protect);
+        QFETCH(bool, fileExists);
+        QFETCH(QString, text);
+        const QByteArray damaged = "\"2003/12/24\"\r\n";
+        if (fileExists)
+            writeFile("Anime.ini", damaged);
+        clearWriteBits(protect);
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << Answer::Yes;
+        LoadDatabase(*s, screen);
+
+        QCOMPARE(screen.boxes.size(), 2);
+        QCOMPARE(screen.boxes[0].text, Text::ReadErrorText);
+        QCOMPARE(screen.boxes[1].icon, MsgIcon::Error);
+        QCOMPARE(screen.boxes[1].buttons, MsgButtons::Ok);
+        QCOMPARE(screen.boxes[1].text, text);
+        QCOMPARE(screen.boxes[1].title, QStringLiteral("数据文件异常"));
+        QCOMPARE(screen.log.last(), QStringLiteral("endProgram"));
+        QVERIFY(!screen.log.contains("showMain"));
+        if (fileExists)
+            QCOMPARE(readFile("Anime.ini"), damaged);
+        else
+            QVERIFY(!QFile::exists("Anime.ini"));
+    }
+
+    void moreThan5000Records_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("5000") << 5000 << QByteArray() << false;
+        QTest::newRow("5000 and blank lines") << 5000 << QByteArray("\r\n\r\n") << false;
+        QTest::newRow("5001") << 5001 << QByteArray() << true;
+        QTest::newRow("5000 and a stray field") << 5000 << QByteArray("x\r\n") << true;
+    }
+
+    void moreThan5000Records()
+    {
+        QFETCH(int, count);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, told);
+        writeFile("Anime.ini", manyRecords(count) + tail);
+        auto s = State::create();
+        ScriptedScreen screen;
+        LoadDatabase(*s, screen);
+        QCOMPARE(s->RecCount, 5000);
+        QCOMPARE(s->at(Field::Title, 5000).text(), QStringLiteral("T5000"));
+        QCOMPARE(screen.boxes.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(screen.boxes[0].icon, MsgIcon::Information);
+            QCOMPARE(screen.boxes[0].buttons, MsgButtons::Ok);
+            QCOMPARE(screen.boxes[0].title, QStringLiteral("记录过多"));
+            QVERIFY(screen.boxes[0].text.contains(QStringLiteral("5000")));
+            QCOMPARE(screen.log.first(), QStringLiteral("message:记录过多"));
+        }
+        QCOMPARE(screen.log.mid(told ? 1 : 0), HandOver);
+
+        ScriptedScreen saver;
+        SaveDatabase(*s, saver);
+        QCOMPARE(readFile("Anime.ini"), manyRecords(5000));
+    }
+
+    // --- saving never damages the catalogue ---
+
+    void saveReplacesBoth()
+    {
+        writeFile("Anime.ini", "0\r\n");
+        writeFile("Backup.txt", "old backup");
+        auto s = workedExample();
+        ScriptedScreen screen;
+        SaveDatabase(*s, screen);
+        QCOMPARE(screen.log, QStringList{"endProgram"});
+        QCOMPARE(readFile("Backup.txt"), QByteArray("0\r\n"));
+        QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+
+    void saveFailureChangesNothing_data()
+    {
+        QTest::addColumn<QString>("protect");  // path whose write bits are cleared
+        QTest::addColumn<QString>("failFile"); // file whose writing fails part-way
+        QTest::addColumn<qint64>("failAfter");
+        QTest::addColumn<bool>("backupExisted");
+
+        QTest::newRow("read-only Backup.txt") << "Backup.txt"
+                                              << "" << 0LL << true;
+        QTest::newRow("read-only Anime.ini") << "Anime.ini"
+                                             << "" << 0LL << true;
+        QTest::newRow("read-only directory") << "."
+                                             << "" << 0LL << true;
+        QTest::newRow("read-only directory, no backup yet") << "."
+                                                            << "" << 0LL << false;
+        for (qint64 n : {0LL, 1LL, 40LL, 70000LL}) {
+            QTest::addRow("Backup.txt fails after %lld bytes", n) << ""
+                                                                  << "Backup.txt" << n << true;
+            QTest::addRow("Anime.ini fails after %lld bytes", n) << ""
+                                                                 << "Anime.ini" << n << true;
+        }
+        QTest::newRow("Anime.ini fails, no backup before") << ""
+                                                           << "Anime.ini" << 100LL << false;
+    }
+
+    void saveFailureChangesNothing()
+    {
+        QFETCH(QString, protect);
+        QFETCH(QString, failFile);
+        QFETCH(qint64, failAfter);
+        QFETCH(bool, backupExisted);
+
+        // Large enough that the last cases fail beyond the first 64 KiB piece.
+        const QByteArray oldCatalogue = manyRecords(3000);
+        const QByteArray oldBackup = "the backup before";
+        writeFile("Anime.ini", oldCatalogue);
+        if (backupExisted)
+            writeFile("Backup.txt", oldBackup);
+        const QStringList before = dirEntries();
+        if (!protect.isEmpty())
+            clearWriteBits(protect);
+
+        auto s = workedExample();
+        for (int slot = 3; slot <= 4000; ++slot)
+            putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
+        ScriptedScreen screen;
+        FailingWriter writer(failFile.isEmpty() ? QStringLiteral("<none>") : failFile, failAfter);
+        SaveDatabase(*s, screen, writer);
+
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(screen.boxes[0].buttons, MsgButtons::Ok);
+        QCOMPARE(screen.boxes[0].text,
+                 QStringLiteral("写文件失败，请关闭磁盘写保护或去掉文件只读属性。"));
+        QCOMPARE(screen.boxes[0].title, QStringLiteral("输出异常"));
+        QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
+        QCOMPARE(readFile("Anime.ini"), oldCatalogue);
+        QCOMPARE(readFile("Backup.txt"), backupExisted ? oldBackup : QByteArray("<missing>"));
+        QCOMPARE(dirEntries(), before); // no temporary file left behind
+        QCOMPARE(s->RecCount, 4000);    // the catalogue in memory is untouched
+    }
+
+    // A real write error from the system: the process may not grow a file past
+    // a limit, as on a disk that is full.
+    void saveFailsOnFileSizeLimit()
+    {
+        const QByteArray oldCatalogue = manyRecords(20);
+        writeFile("Anime.ini", oldCatalogue);
+        writeFile("Backup.txt", "the backup before");
+        auto s = workedExample();
+        for (int slot = 3; slot <= 500; ++slot)
+            putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
+        QVERIFY(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)).size() > 8192);
+
+        ScriptedScreen screen;
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 8192; // the old catalogue fits, the new one does not
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        SaveDatabase(*s, screen);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
+        QCOMPARE(readFile("Anime.ini"), oldCatalogue);
+        QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+
+    // A disk that is really full: a small tmpfs, where the system allows it.
+    void saveFailsOnFullDisk()
+    {
+        QDir().mkdir("small");
+        if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+        struct Unmount
+        {
+            ~Unmount()
+            {
+                QDir::setCurrent("..");
+                umount("small");
+            }
+        } unmount;
+        QVERIFY(QDir::setCurrent("small"));
+        const QByteArray oldCatalogue = manyRecords(20);
+        writeFile("Anime.ini", oldCatalogue);
+        writeFile("Backup.txt", "the backup before");
+        auto s = workedExample();
+        for (int slot = 3; slot <= 3000; ++slot)
+            putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
+
+        ScriptedScreen screen;
+        SaveDatabase(*s, screen);
+        QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
+        QCOMPARE(readFile("Anime.ini"), oldCatalogue);
+        QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+
+    // --- characters ---
+
+    void gbkCharactersKeepTheirBytes()
+    {
+        QCOMPARE(Catalogue::encodeText(QStringLiteral("★")), QByteArray("\xA1\xEF"));
+        QCOMPARE(Catalogue::encodeText(QStringLiteral("☆")), QByteArray("\xA1\xEE"));
+        QCOMPARE(Catalogue::encodeText(QStringLiteral("€")), QByteArray("\x80"));
+        // Every character of GB2312 (symbols and hanzi) writes its GBK bytes.
+        QStringDecoder toUnicode("GBK", QStringDecoder::Flag::Stateless);
+        int checked = 0;
+        for (int hi = 0xA1; hi <= 0xF7; ++hi) {
+            for (int lo = 0xA1; lo <= 0xFE; ++lo) {
+                const char pair[2] = {char(hi), char(lo)};
+                toUnicode.resetState();
+                const QString ch = toUnicode.decode(QByteArrayView(pair, 2));
+                if (toUnicode.hasError() || ch.size() != 1 || ch.at(0).unicode() >= 0xE000)
+                    continue; // unassigned, or private use
+                QCOMPARE(Catalogue::encodeText(ch), QByteArray(pair, 2));
+                QCOMPARE(Catalogue::decodeText(QByteArrayView(pair, 2)), ch);
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 7000);
+    }
+
+    void charactersBeyondGbkRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("U+20000") << QStringLiteral("𠀀") << QByteArray("\x95\x32\x82\x36");
+        QTest::newRow("emoji") << QStringLiteral("😀") << QByteArray("\x94\x39\xFC\x36");
+        QTest::newRow("mixed") << QStringLiteral("a𠀀★€")
+                               << QByteArray("a\x95\x32\x82\x36\xA1\xEF\x80");
+    }
+
+    void charactersBeyondGbkRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Catalogue::encodeText(text), bytes);
+        QCOMPARE(Catalogue::decodeText(bytes), text);
+
+        auto s = State::create();
+        putSimple(*s, 1, text, Cell(QStringLiteral("A-1")));
+        s->at(Field::Synopsis, 1) = Cell(text + "\r\n" + text);
+        ScriptedScreen saver;
+        SaveDatabase(*s, saver);
+        QVERIFY(readFile("Anime.ini").contains(",\"" + bytes + "\","));
+        auto back = State::create();
+        ScriptedScreen loader;
+        LoadDatabase(*back, loader);
+        QCOMPARE(loader.log, HandOver);
+        QCOMPARE(back->at(Field::Title, 1).text(), text);
+        QCOMPARE(back->at(Field::Synopsis, 1).text(), text + "\r\n" + text);
+    }
+
+    // --- hostile files end in bounded time and memory ---
+
+    void oversizedFileNotRead()
+    {
+        {
+            QFile f("Anime.ini");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("\"2003-12-24\"\r\n") > 0);
+            QVERIFY(f.resize(Catalogue::MaxFileSize + 1)); // sparse: no disk used
+        }
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << Answer::No;
+        LoadDatabase(*s, screen);
+        QCOMPARE(screen.log, QStringList({"message:数据文件异常", "endProgram"}));
+        QCOMPARE(QFileInfo("Anime.ini").size(), Catalogue::MaxFileSize + 1);
+    }
+
+    void notARegularFile()
+    {
+        QVERIFY(QDir().mkdir("Anime.ini"));
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << Answer::Yes;
+        LoadDatabase(*s, screen);
+        // Nothing to keep a copy of, so nothing is replaced.
+        QCOMPARE(screen.boxes.size(), 2);
+        QCOMPARE(screen.boxes[1].text, Text::KeepCopyFailText);
+        QCOMPARE(screen.log.last(), QStringLiteral("endProgram"));
+        QVERIFY(QFileInfo("Anime.ini").isDir());
+    }
+
+    void hostileContent_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ParseResult>("result");
+        QTest::addColumn<int>("recCount");
+        const QByteArray header = "\"2003-12-24\"\r\n";
+        QTest::newRow("text never closed")
+            << header + "1,\"" + QByteArray(4 << 20, 'x') << ParseResult::Damaged << 0;
+        QTest::newRow("a million empty lines after the header")
+            << header + QByteArray(1 << 20, '\n') << ParseResult::Damaged << 0;
+        QByteArray lines = header + recordLine(1, "t");
+        lines += QByteArray(2 << 20, '\r');
+        QTest::newRow("two million empty lines after a record")
+            << lines << ParseResult::Loaded << 1;
+        QTest::newRow("commas after the header")
+            << header + QByteArray(8 << 20, ',') << ParseResult::Loaded << 5000;
+        QTest::newRow("empty lines, then a stray field")
+            << header + QByteArray(1 << 20, '\n') + "x" << ParseResult::Loaded << 5000;
+    }
+
+    void hostileContent()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ParseResult, result);
+        QFETCH(int, recCount);
+        auto s = State::create();
+        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
+        QCOMPARE(outcome.result, result);
+        QCOMPARE(s->RecCount, recCount);
+        QCOMPARE(outcome.truncated, recCount == 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueFile)
+#include "tst_catalogue_file.moc"
