@@ -177,15 +177,17 @@ void Form3::applySkin(const Screen::FindSkin& skin)
                         int(skin.colour >> 16 & 0xff));
     setBoxColour(m_findMsg, colour);
     setBoxColour(m_findDisc, colour);
-    // This window's backgrounds share their names with the main window's.
+    // This window's pictures live in a folder of their own: its backgrounds
+    // share their names with the main window's.
+    const QString dir = QStringLiteral("form3/");
     m_backgroundName = skin.background;
-    m_background = QPixmap(QStringLiteral(":/find/%1.jpg").arg(skin.background));
+    m_background = QPixmap(QStringLiteral(":/form3/%1.jpg").arg(skin.background));
     for (int k = 0; k < 4; ++k) {
-        m_modes[k]->setPicture(skin.modes[k]);
-        m_modePads[k]->setPicture(skin.modePads[k]);
+        m_modes[k]->setPicture(dir + skin.modes[k]);
+        m_modePads[k]->setPicture(dir + skin.modePads[k]);
     }
-    m_findCom->setPicture(skin.findCom);
-    m_findPad->setPicture(skin.findPad);
+    m_findCom->setPicture(dir + skin.findCom);
+    m_findPad->setPicture(dir + skin.findPad);
     update();
 }
 

@@ -163,7 +163,8 @@ private slots:
         QCOMPARE(m_w->findMsg()->palette().color(QPalette::Base), QColor(220, 166, 118));
         QCOMPARE(m_w->findDisc()->palette().color(QPalette::Base), QColor(220, 166, 118));
         QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain2"));
-        QCOMPARE(m_w->findPad()->pictureName(), QStringLiteral("SkinFindPad2"));
+        QCOMPARE(m_w->findPad()->pictureName(), QStringLiteral("form3/SkinFindPad2"));
+        QVERIFY(!m_w->findPad()->pixmap().isNull());
     }
 };
 
