@@ -303,9 +303,13 @@ void addEmblems()
     add(QStringLiteral("icons/mirelda.png"), {32, 32},
         QStringLiteral("main window icon (32 x 32)"), [](QPainter& p) { programIcon(p, 32); });
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        add(QStringLiteral("icons/mirelda-%1.png").arg(size), {size, size},
-            QStringLiteral("program icon, %1 px").arg(size),
-            [size](QPainter& p) { programIcon(p, size); });
+        Job& j = add(QStringLiteral("icons/mirelda-%1.png").arg(size), {size, size},
+                     QStringLiteral("program icon, %1 px%2")
+                         .arg(size)
+                         .arg(size == 256 ? " (no @2x: 512 px would add a megabyte for nothing)"
+                                          : ""),
+                     [size](QPainter& p) { programIcon(p, size); });
+        j.hiDpi = size < 256;
     }
     add(QStringLiteral("icons/form2.png"), {32, 32},
         QStringLiteral("editor window icon: a tray with a downward arrow"),

@@ -20,10 +20,11 @@ std::vector<Job>& jobs()
     return all;
 }
 
-void add(const QString& path, QSize size, const QString& role, Paint paint)
+Job& add(const QString& path, QSize size, const QString& role, Paint paint)
 {
     const Format f = path.endsWith(QLatin1String(".png")) ? Format::Png : Format::Jpeg;
     jobs().push_back(Job{path, size, f, role, std::move(paint)});
+    return jobs().back();
 }
 
 static QString hiDpiName(const QString& path)
@@ -57,6 +58,8 @@ bool writeAll(const QString& outDir, int* written)
     *written = 0;
     for (const Job& j : jobs()) {
         for (int scale : {1, 2}) {
+            if (scale == 2 && !j.hiDpi)
+                continue;
             const bool png = j.format == Format::Png;
             QImage img(j.size * scale, png ? QImage::Format_ARGB32_Premultiplied
                                            : QImage::Format_RGB32);

@@ -45,11 +45,12 @@ struct Job
     Format format;
     QString role;
     Paint paint;
+    bool hiDpi = true; // also write the @2x file
 };
 
 // All pictures register here; main() writes them.
 std::vector<Job>& jobs();
-void add(const QString& path, QSize size, const QString& role, Paint paint);
+Job& add(const QString& path, QSize size, const QString& role, Paint paint);
 bool writeAll(const QString& outDir, int* written);
 
 // Fonts: a Ming face for Chinese, DejaVu for Latin.

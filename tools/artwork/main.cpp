@@ -18,7 +18,8 @@ static bool writeInventory(const QString& outDir)
     md += "# Pictures\n\n"
           "Drawn by `tools/artwork` (see its README); do not edit by hand, regenerate.\n"
           "Every picture also exists at twice the size with `@2x` before the extension\n"
-          "(e.g. `SkinMain1@2x.jpg`), which Qt picks on high-density screens.\n"
+          "(e.g. `SkinMain1@2x.jpg`), which Qt picks on high-density screens; only the 256 px\n"
+          "program icon has none.\n"
           "The program loads them as `:/<path>`.\n\n"
           "| File | Pixels | Role |\n|---|---|---|\n";
     for (const art::Job& j : art::jobs()) {
