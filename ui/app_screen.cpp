@@ -126,6 +126,9 @@ void AppScreen::showMain()
         connect(m_main, &Form1::unloadRequested, this, [this] {
             UnloadQuestion(m_state, *this);
         });
+        // The load event reaches the window through this screen, so it runs
+        // once the window is known here, still before it shows.
+        m_main->Load();
     }
     m_main->show();
     m_main->raise();
@@ -257,4 +260,16 @@ void AppScreen::setStatLabel(int index, const QString& text)
 {
     if (m_find)
         m_find->setStatLabel(index, text);
+}
+
+void AppScreen::setMainCom4Hidden(bool hidden)
+{
+    if (m_main)
+        m_main->setFindWindowOpen(hidden);
+}
+
+void AppScreen::ComUP()
+{
+    if (m_main)
+        m_main->ComUP();
 }

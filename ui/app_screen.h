@@ -52,6 +52,8 @@ public:
     void setFindDisc(const QString& text, int position) override;
     void setFindMode(int mode) override;
     void setStatLabel(int index, const QString& text) override;
+    void setMainCom4Hidden(bool hidden) override;
+    void ComUP() override;
 
     State& state() { return m_state; }
     Form0* splash() const;

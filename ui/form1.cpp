@@ -1,18 +1,27 @@
 #include "form1.h"
 
 #include "app_screen.h"
+#include "drawer.h"
+#include "picture_box.h"
 #include "record_list.h"
+#include "store/lifecycle.h"
+#include "store/record_commands.h"
 #include "views/details.h"
+#include "views/find_window.h"
 #include "views/lists.h"
+#include "views/skins.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 
 Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_screen(screen)
+      m_state(state), m_screen(screen),
+      m_popper([](QMenu* menu, const QPoint& at) { menu->exec(at); })
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Mirelda 2.10"));
@@ -22,15 +31,30 @@ Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
+    const QIcon icon(QStringLiteral(":/icons/mirelda-32.png"));
+    if (!icon.isNull())
+        setWindowIcon(icon);
+    const QPixmap pointer(QStringLiteral(":/cursors/main.png"));
+    if (!pointer.isNull())
+        setCursor(QCursor(pointer, 6, 7));
 
     // Created bottom first: a later sibling lies over an earlier one.
     buildDetails();
     buildLists();
+    m_drawer = new Drawer(m_state, m_screen, this);
+    buildMenus();
+    connectLists();
 
-    // The load event: every new main window applies the skin of the hour.
-    m_state.SkinNo = 0;
+    m_skin.setInterval(1000);
+    connect(&m_skin, &QTimer::timeout, this, [this] { ClockTick(m_state, m_screen); });
 
     centerOnScreen(this);
+}
+
+void Form1::Load()
+{
+    MainWindowLoad(m_state, m_screen);
+    m_skin.start();
 }
 
 void Form1::buildDetails()
@@ -63,6 +87,7 @@ void Form1::buildDetails()
         l->setGeometry(sp.rect);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setTextFormat(Qt::PlainText);
+        l->setCursor(Qt::ArrowCursor);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, sp.colour);
         l->setPalette(p);
@@ -85,17 +110,23 @@ void Form1::buildLists()
     m_animeBox = new RecordList(m_state, RecordListModel::Kind::Main, this);
     m_animeBox->setObjectName(QStringLiteral("AnimeBox"));
     m_animeBox->setGeometry(256, 56, 353, 305);
+    m_animeBox->setCursor(Qt::ArrowCursor);
     m_subBox = new RecordList(m_state, RecordListModel::Kind::Wait, this);
     m_subBox->setObjectName(QStringLiteral("SubBox"));
     m_subBox->setGeometry(256, 392, 353, 57);
+    m_subBox->setCursor(Qt::ArrowCursor);
 
-    m_animePad = new QLabel(this);
+    m_animePad = new PictureBox(this);
     m_animePad->setObjectName(QStringLiteral("AnimePad"));
     m_animePad->setGeometry(m_animeBox->geometry());
+    m_animePad->setCursor(Qt::ArrowCursor);
+    m_animePad->describe(QStringLiteral("打开命令抽屉，显示全部记录"));
     m_toke = new QLabel(m_animePad);
     m_toke->setObjectName(QStringLiteral("Toke"));
     m_toke->setGeometry(288, 8, 57, 17);
     m_toke->setAttribute(Qt::WA_TranslucentBackground);
+    // The clock is part of the cover: a click on it is a click on the cover.
+    m_toke->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont clock(QStringLiteral("System"));
     clock.setPointSize(12);
     clock.setBold(true);
@@ -104,9 +135,11 @@ void Form1::buildLists()
     tp.setColor(QPalette::WindowText, Qt::white);
     m_toke->setPalette(tp);
 
-    m_subPad = new QLabel(this);
+    m_subPad = new PictureBox(this);
     m_subPad->setObjectName(QStringLiteral("SubPad"));
     m_subPad->setGeometry(m_subBox->geometry());
+    m_subPad->setCursor(Qt::ArrowCursor);
+    m_subPad->describe(QStringLiteral("等待区：当前没有等待的记录"));
 
     connect(m_animeBox, &RecordList::userRowChanged, this,
             [this](int row) { AnimeBoxSelChange(m_state, m_screen, row); });
@@ -121,12 +154,172 @@ void Form1::buildLists()
         m_details[int(l)]->installEventFilter(this);
 }
 
+void Form1::buildMenus()
+{
+    m_menuCom = new QMenu(QStringLiteral("功能菜单"), this);
+    m_menuCom->setObjectName(QStringLiteral("MenuCom"));
+    auto item = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    connect(item(m_menuCom, "MenuCom2", QStringLiteral("编辑")), &QAction::triggered, this,
+            [this] { EditRecord(m_state, m_screen); });
+    connect(item(m_menuCom, "MenuCom3", QStringLiteral("删除")), &QAction::triggered, this,
+            [this] { DeleteRecord(m_state, m_screen); });
+    m_menuCom->addSeparator();
+    connect(item(m_menuCom, "MenuCom4", QStringLiteral("复制")), &QAction::triggered, this,
+            [this] { CopyRecord(m_state); });
+    m_paste = item(m_menuCom, "MenuCom5", QStringLiteral("粘贴"));
+    connect(m_paste, &QAction::triggered, this, [this] { PasteRecord(m_state, m_screen); });
+    m_menuCom->addSeparator();
+    m_waiting = item(m_menuCom, "MenuCom6", QStringLiteral("等待状态"));
+    m_waiting->setCheckable(true);
+    // Qt has already flipped the check mark; the toggle decides from the old one.
+    connect(m_waiting, &QAction::triggered, this, [this](bool checked) {
+        m_waiting->setChecked(WaitingToggle(m_state, m_screen, !checked));
+    });
+    m_menuCom->addSeparator();
+    m_find = item(m_menuCom, "MenuCom7", QStringLiteral("统计查询"));
+    connect(m_find, &QAction::triggered, this, [this] { Form3_Open(m_state, m_screen); });
+
+    m_menuSub = new QMenu(QStringLiteral("辅助菜单"), this);
+    m_menuSub->setObjectName(QStringLiteral("MenuSub"));
+    connect(item(m_menuSub, "MenuSub1", QStringLiteral("移出")), &QAction::triggered, this,
+            [this] { RemoveWaiting(m_state, m_screen, WaitTarget::WaitList); });
+}
+
+void Form1::connectLists()
+{
+    connect(m_animeBox, &RecordList::doubleClicked, this,
+            [this] { EditRecord(m_state, m_screen); });
+    connect(m_animeBox, &RecordList::mouseReleased, this,
+            [this](Qt::MouseButton button, QPoint at) {
+                setMenuComStates();
+                if (PopsMenuCom(m_state, button == Qt::RightButton))
+                    m_popper(m_menuCom, at);
+            });
+    connect(m_subBox, &RecordList::mouseReleased, this,
+            [this](Qt::MouseButton button, QPoint at) {
+                if (PopsMenuSub(m_state, button == Qt::RightButton))
+                    m_popper(m_menuSub, at);
+            });
+    connect(m_animeBox, &RecordList::keyPressed, this,
+            [this](QKeyEvent* e) { listKey(ListBox::AnimeBox, e, true); });
+    connect(m_animeBox, &RecordList::keyReleased, this,
+            [this](QKeyEvent* e) { listKey(ListBox::AnimeBox, e, false); });
+    connect(m_subBox, &RecordList::keyPressed, this,
+            [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, true); });
+    connect(m_subBox, &RecordList::keyReleased, this,
+            [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, false); });
+    connect(m_animePad, &PictureBox::clicked, this, [this] {
+        ComBoxON();
+        ACom(5);
+    });
+}
+
+void Form1::setMenuComStates()
+{
+    const MenuComStates m = MenuComStatesOf(m_state);
+    m_paste->setEnabled(m.pasteEnabled);
+    m_waiting->setChecked(m.waitingChecked);
+    m_find->setEnabled(m.findEnabled);
+}
+
+void Form1::listKey(ListBox list, QKeyEvent* e, bool press)
+{
+    if (press) {
+        run(KeyPressCommand(list, CharCodeOf(e->key(), e->text())));
+        return;
+    }
+    // A key held down repeats its presses, but is released once.
+    if (e->isAutoRepeat())
+        return;
+    run(KeyUpCommand(list, KeyCodeOf(e->key(), e->modifiers() & Qt::KeypadModifier)));
+}
+
+void Form1::run(KeyCommand command)
+{
+    switch (command) {
+    case KeyCommand::None:
+        break;
+    case KeyCommand::AskExit:
+        AskExit(m_state, m_screen);
+        break;
+    case KeyCommand::Unload:
+        close();
+        break;
+    case KeyCommand::MCom1:
+        MCom1(m_state, m_screen);
+        break;
+    case KeyCommand::MCom2:
+        MCom2(m_state, m_screen);
+        break;
+    case KeyCommand::MCom3:
+        MCom3(m_state, m_screen);
+        break;
+    case KeyCommand::MCom4:
+        MCom4(m_state, m_screen);
+        break;
+    case KeyCommand::ToggleDrawer:
+        // Whichever applies: only one of the two finds the cover at its rest.
+        ComBoxON();
+        ComBoxOFF();
+        break;
+    case KeyCommand::ACom1:
+    case KeyCommand::ACom2:
+    case KeyCommand::ACom3:
+    case KeyCommand::ACom4:
+    case KeyCommand::ACom5:
+        ACom(int(command) - int(KeyCommand::ACom1) + 1);
+        break;
+    case KeyCommand::RemoveWaiting:
+        RemoveWaiting(m_state, m_screen, WaitTarget::WaitList);
+        break;
+    }
+}
+
+void Form1::ComBoxON()
+{
+    m_drawer->ComBoxON();
+}
+
+void Form1::ComBoxOFF()
+{
+    m_drawer->ComBoxOFF();
+}
+
+void Form1::ACom(int k)
+{
+    m_drawer->ACom(k);
+}
+
+void Form1::ComUP()
+{
+    m_drawer->ComUP();
+}
+
+void Form1::setFindWindowOpen(bool open)
+{
+    m_drawer->setFindWindowOpen(open);
+}
+
+QLabel* Form1::animePad() const
+{
+    return m_animePad;
+}
+
+QLabel* Form1::subPad() const
+{
+    return m_subPad;
+}
+
 void Form1::setCoverPictures(const QString& comPad, const QString& animePad,
                              const QString& subPad)
 {
-    (void)comPad; // the drawer's cover
-    m_animePad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(animePad)));
-    m_subPad->setPixmap(QPixmap(QStringLiteral(":/%1.jpg").arg(subPad)));
+    m_drawer->setCoverPicture(comPad);
+    m_animePad->setPicture(animePad);
+    m_subPad->setPicture(subPad);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

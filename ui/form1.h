@@ -2,12 +2,19 @@
 
 #include "store/screen.h"
 #include "store/state.h"
+#include "views/main_window_rules.h"
 
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class AppScreen;
+class Drawer;
+class PictureBox;
+class QMenu;
 class RecordList;
 
 // The main window. Its outer size is 638 x 478 with a fixed single border and
@@ -20,6 +27,18 @@ public:
     static constexpr int ClientHeight = 452;
 
     Form1(State& state, AppScreen& screen, QWidget* parent = nullptr);
+
+    // The load event, run once the screen reaches the window: the skin of the
+    // hour in full, and the clock.
+    void Load();
+
+    // Public procedures of the window.
+    void ComBoxON();
+    void ComBoxOFF();
+    void ACom(int k);
+    void ComUP();
+    // MainCom4 and MCPad4 hidden while the statistics window is open.
+    void setFindWindowOpen(bool open);
 
     void fillMainList(int rows);
     void setMainCurrentRow(int gridRow);
@@ -34,12 +53,21 @@ public:
     QString backgroundName() const { return m_backgroundName; }
     RecordList* animeBox() const { return m_animeBox; }
     RecordList* subBox() const { return m_subBox; }
-    QLabel* animePad() const { return m_animePad; }
-    QLabel* subPad() const { return m_subPad; }
+    QLabel* animePad() const;
+    QLabel* subPad() const;
     QLabel* toke() const { return m_toke; }
+    Drawer* drawer() const { return m_drawer; }
+    QMenu* menuCom() const { return m_menuCom; }
+    QMenu* menuSub() const { return m_menuSub; }
+    QTimer* skinTimer() { return &m_skin; }
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
     QLabel* detailLabel(DetailLabel label) const { return m_details[int(label)]; }
+
+    // How a popup menu is shown; by default modally at the pointer. Tests
+    // replace it to see which menu would pop up, without blocking.
+    using MenuPopper = std::function<void(QMenu* menu, const QPoint& globalPos)>;
+    void setMenuPopper(MenuPopper popper) { m_popper = std::move(popper); }
 
 signals:
     // A close request reached the window: the unload question decides.
@@ -52,6 +80,11 @@ protected:
 private:
     void buildDetails();
     void buildLists();
+    void buildMenus();
+    void connectLists();
+    void listKey(ListBox list, QKeyEvent* e, bool press);
+    void run(KeyCommand command);
+    void setMenuComStates();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     State& m_state;
@@ -61,7 +94,15 @@ private:
     QLabel* m_details[10] = {};
     RecordList* m_animeBox = nullptr;
     RecordList* m_subBox = nullptr;
-    QLabel* m_animePad = nullptr;
-    QLabel* m_subPad = nullptr;
+    PictureBox* m_animePad = nullptr;
+    PictureBox* m_subPad = nullptr;
     QLabel* m_toke = nullptr;
+    Drawer* m_drawer = nullptr;
+    QMenu* m_menuCom = nullptr;
+    QMenu* m_menuSub = nullptr;
+    QAction* m_paste = nullptr;
+    QAction* m_waiting = nullptr;
+    QAction* m_find = nullptr;
+    MenuPopper m_popper;
+    QTimer m_skin;
 };

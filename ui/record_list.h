@@ -54,6 +54,9 @@ public:
     void setCurrentGridRow(int row);
     int currentGridRow() const;
     RecordListModel* recordModel() const { return m_model; }
+    // No type-ahead: Space and the digits are the main window's commands and
+    // must not move the current row.
+    void keyboardSearch(const QString&) override {}
 
 signals:
     void userRowChanged(int gridRow);
