@@ -23,3 +23,19 @@ enum class WaitTarget {
     MainList  // the main list's current record (the waiting toggle of the main menu)
 };
 void RemoveWaiting(State& s, Screen& screen, WaitTarget target = WaitTarget::WaitList);
+
+namespace Text {
+inline const QString LibraryFullTitle = QStringLiteral("碟库满");
+inline const QString LibraryFullAdd = QStringLiteral("当前碟库已满，无法再添加新记录。");
+inline const QString LibraryFullPaste = QStringLiteral("当前碟库已满，无法粘贴记录。");
+inline const QString AddCaption = QStringLiteral("添加新动画");
+inline const QString DeleteTitle = QStringLiteral("删除确认");
+inline const QString RemoveWaitingTitle = QStringLiteral("移出等待区");
+
+// "编辑 -「title」"
+QString EditCaption(const QString& title);
+// "确实要删除《title》的记录吗？"
+QString DeleteQuestion(const QString& title);
+// "当前记录［title］已从等待区中移出。"
+QString RemovedFromWaiting(const QString& title);
+} // namespace Text

@@ -36,6 +36,15 @@ public:
     // Ends the process at once: no close handlers, no further events.
     virtual void endProgram() {}
 
+    // --- record editor ---
+    // The caption the platform shows with the editor's task-bar entry.
+    virtual void setEditorCaption(const QString& caption) { (void)caption; }
+    // Hides the main window and shows the editor, cleared, or loaded from
+    // EditRec when EditFlag is 1.
+    virtual void Form2_Open() {}
+    // Hides the editor and shows the main window again.
+    virtual void Form2_Close() {}
+
     // --- lists and details panel ---
     // The main list now has `rows` rows; their text and picture come from the
     // core (RowText/RowPicture) over ListIndex.

@@ -52,6 +52,15 @@ public:
         log << "endProgram";
     }
 
+    void setEditorCaption(const QString& c) override
+    {
+        editorCaption = c;
+        log << QStringLiteral("caption:") + c;
+    }
+    void Form2_Open() override { log << "Form2_Open"; }
+    void Form2_Close() override { log << "Form2_Close"; }
+    QString editorCaption;
+
     void fillMainList(int rows) override { log << QStringLiteral("fillMainList:%1").arg(rows); }
     void setMainCurrentRow(int r) override { log << QStringLiteral("mainRow:%1").arg(r); }
     void fillWaitList(int rows) override { log << QStringLiteral("fillWaitList:%1").arg(rows); }

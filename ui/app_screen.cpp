@@ -2,6 +2,7 @@
 
 #include "form0.h"
 #include "form1.h"
+#include "form2.h"
 #include "form3.h"
 #include "store/lifecycle.h"
 
@@ -64,6 +65,9 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
         first = QMessageBox::Yes;
     }
     QWidget* owner = m_main && m_main->isVisible() ? static_cast<QWidget*>(m_main) : nullptr;
+    // While the editor is open the main window is hidden; the box belongs to the editor.
+    if (!owner && m_editor && m_editor->isVisible())
+        owner = m_editor;
     QMessageBox box(boxIcon, title, text, set, owner);
     box.setObjectName(QStringLiteral("MirelaMessage"));
     box.setDefaultButton(first);
@@ -105,16 +109,36 @@ void AppScreen::closeSplash()
 
 void AppScreen::createHiddenWindows()
 {
-    // Placeholders until the statistics and editor windows exist.
     if (!m_find) {
         m_find = new Form3(m_state, *this);
         if (m_findSkin)
             m_find->applySkin(*m_findSkin);
     }
-    if (!m_editor) {
-        m_editor = new QWidget(nullptr, Qt::FramelessWindowHint);
-        m_editor->setObjectName(QStringLiteral("Form2"));
-    }
+    if (!m_editor)
+        m_editor = new Form2(m_state, *this);
+}
+
+Form2* AppScreen::editor() const
+{
+    return qobject_cast<Form2*>(m_editor.data());
+}
+
+void AppScreen::setEditorCaption(const QString& caption)
+{
+    if (Form2* e = editor())
+        e->setWindowTitle(caption);
+}
+
+void AppScreen::Form2_Open()
+{
+    if (Form2* e = editor())
+        e->Form2_Open();
+}
+
+void AppScreen::Form2_Close()
+{
+    if (Form2* e = editor())
+        e->Form2_Close();
 }
 
 void AppScreen::showMain()

@@ -12,6 +12,7 @@
 
 class Form0;
 class Form1;
+class Form2;
 class Form3;
 
 // The Qt side of the core's screen: owns the windows and turns the core's
@@ -31,6 +32,10 @@ public:
     void createHiddenWindows() override;
     void showMain() override;
     void endProgram() override;
+
+    void setEditorCaption(const QString& caption) override;
+    void Form2_Open() override;
+    void Form2_Close() override;
 
     void fillMainList(int rows) override;
     void setMainCurrentRow(int gridRow) override;
@@ -59,6 +64,7 @@ public:
     Form0* splash() const;
     Form1* mainWindow() const;
     QWidget* editorWindow() const { return m_editor; }
+    Form2* editor() const;
     Form3* findWindow() const;
     bool ended() const { return m_ended; }
 

@@ -1,0 +1,136 @@
+#include "record_commands.h"
+
+#include "views/details.h"
+#include "views/lists.h"
+
+QString Text::EditCaption(const QString& title)
+{
+    return QStringLiteral("编辑 -「") + title + QStringLiteral("」");
+}
+
+QString Text::DeleteQuestion(const QString& title)
+{
+    return QStringLiteral("确实要删除《") + title + QStringLiteral("》的记录吗？");
+}
+
+QString Text::RemovedFromWaiting(const QString& title)
+{
+    return QStringLiteral("当前记录［") + title + QStringLiteral("］已从等待区中移出。");
+}
+
+void MakeRoom(State& s)
+{
+    if (s.ListRow == 0) {
+        s.RecCount += 1;
+        s.EditRec = s.RecCount;
+        return;
+    }
+    s.RecCount += 1;
+    const int n = s.RecCount;
+    s.at(Field::Id, n) = Cell(n);
+    // From the end backwards, so nothing is overwritten before it moved on.
+    // Field 10 stays with its slot.
+    for (int k = n; k >= s.EditRec + 1; --k) {
+        for (int f = Field::Title; f <= Field::Waiting; ++f)
+            s.at(f, k) = s.at(f, k - 1);
+    }
+}
+
+void AddRecord(State& s, Screen& screen)
+{
+    if (s.RecCount >= State::MaxRecords) {
+        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
+                       Text::LibraryFullTitle);
+        return;
+    }
+    screen.setEditorCaption(Text::AddCaption);
+    s.EditFlag = 0;
+    s.EditRec = CurrentListSlot(s);
+    screen.Form2_Open();
+}
+
+void EditRecord(State& s, Screen& screen)
+{
+    const int slot = CurrentListSlot(s);
+    if (!s.holdsRecord(slot))
+        return;
+    screen.setEditorCaption(Text::EditCaption(s.at(Field::Title, slot).text()));
+    s.EditFlag = 1;
+    s.EditRec = slot;
+    screen.Form2_Open();
+}
+
+void DeleteRecord(State& s, Screen& screen)
+{
+    const int slot = CurrentListSlot(s);
+    if (!s.holdsRecord(slot))
+        return;
+    if (screen.message(MsgIcon::Question, MsgButtons::YesNo,
+                       Text::DeleteQuestion(s.at(Field::Title, slot).text()),
+                       Text::DeleteTitle) != Answer::Yes)
+        return;
+    s.EditRec = slot;
+    for (int k = slot; k <= s.RecCount - 1; ++k) {
+        for (int f = Field::Title; f <= Field::Waiting; ++f)
+            s.at(f, k) = s.at(f, k + 1);
+    }
+    // The freed slot keeps a stale copy of the last record; readers skip it.
+    s.at(Field::Id, s.RecCount) = Cell(0);
+    s.RecCount -= 1;
+    RefreshList(s, screen);
+}
+
+void CopyRecord(State& s)
+{
+    const int slot = CurrentListSlot(s);
+    if (!s.holdsRecord(slot))
+        return;
+    s.ClipData[0] = Cell(1);
+    for (int f = Field::Title; f <= Field::Spare; ++f)
+        s.ClipData[f] = s.at(f, slot);
+}
+
+void PasteRecord(State& s, Screen& screen)
+{
+    if (s.RecCount >= State::MaxRecords) {
+        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullPaste,
+                       Text::LibraryFullTitle);
+        return;
+    }
+    s.EditRec = CurrentListSlot(s);
+    MakeRoom(s);
+    s.at(Field::Id, s.EditRec) = Cell(s.EditRec);
+    for (int f = Field::Title; f <= Field::Spare; ++f)
+        s.at(f, s.EditRec) = s.ClipData[f];
+    RefreshList(s, screen);
+}
+
+void SetWaiting(State& s, Screen& screen)
+{
+    if (s.ListRow != 0)
+        s.at(Field::Waiting, CurrentListSlot(s)) = Cell(1);
+    RefreshWaitList(s, screen);
+}
+
+void RemoveWaiting(State& s, Screen& screen, WaitTarget target)
+{
+    const int row = target == WaitTarget::WaitList ? s.WaitRow : s.ListRow;
+    if (row == 0)
+        return;
+    const int slot = target == WaitTarget::WaitList ? CurrentWaitSlot(s) : CurrentListSlot(s);
+    if (s.at(Field::Waiting, slot).isZero())
+        return;
+    screen.message(MsgIcon::Information, MsgButtons::Ok,
+                   Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
+                   Text::RemoveWaitingTitle);
+    s.at(Field::Waiting, slot) = Cell(0);
+    RefreshWaitList(s, screen);
+    ShowWaitDetails(s, screen);
+    if (s.WaitCount == 0) {
+        s.FocusList = 1;
+        SetBackground(s, screen);
+        RefreshList(s, screen);
+    } else {
+        screen.focusWaitList();
+    }
+}
