@@ -13,9 +13,12 @@
 #include "window_util.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+
+#include <algorithm>
 
 Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -130,7 +133,13 @@ void Form1::buildLists()
     QFont clock(QStringLiteral("System"));
     clock.setPointSize(12);
     clock.setBold(true);
+    // The label is 57 px wide, made for a narrow bitmap font; squeeze a wider
+    // substitute so the seconds stay in view.
+    const int wide = QFontMetrics(clock).horizontalAdvance(QStringLiteral("00:00:00"));
+    if (wide > m_toke->width() - 1)
+        clock.setStretch(std::max(50, 100 * (m_toke->width() - 1) / wide));
     m_toke->setFont(clock);
+    m_toke->setAlignment(Qt::AlignCenter);
     QPalette tp = m_toke->palette();
     tp.setColor(QPalette::WindowText, Qt::white);
     m_toke->setPalette(tp);

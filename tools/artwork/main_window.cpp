@@ -198,7 +198,8 @@ void comPad(QPainter& p, const Skin& s)
     flowers(p, QRectF(0, 190, 217, 40), s, 420 + s.no, 24);
 
     // A ribbon with the drawer's name and how to open it.
-    const QRectF ribbon(18, 186, 181, 34);
+    // The window cuts the drawer 13 px above its lower edge; keep the ribbon clear.
+    const QRectF ribbon(18, 174, 181, 34);
     PanelStyle st;
     st.fill = s.no == 1 ? QColor(252, 248, 230, 225) : QColor(250, 236, 210, 230);
     st.edge = s.frame;
