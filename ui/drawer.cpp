@@ -1,5 +1,7 @@
 #include "drawer.h"
 
+#include "pictures.h"
+
 #include "picture_box.h"
 #include "store/lifecycle.h"
 #include "store/record_commands.h"
@@ -43,7 +45,7 @@ QString MainTip(int k)
 
 QCursor DrawerCursor()
 {
-    const QPixmap p(QStringLiteral(":/cursors/drawer.png"));
+    const QPixmap p = LoadPicture(QStringLiteral(":/cursors/drawer.png"));
     return p.isNull() ? QCursor(Qt::ArrowCursor) : QCursor(p, 11, 5);
 }
 

@@ -1,5 +1,7 @@
 #include "form0.h"
 
+#include "pictures.h"
+
 #include "window_util.h"
 
 #include <QPainter>
@@ -7,7 +9,7 @@
 Form0::Form0(std::function<void()> load, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      m_load(std::move(load)), m_picture(QStringLiteral(":/Splash.jpg"))
+      m_load(std::move(load)), m_picture(LoadPicture(QStringLiteral(":/Splash.jpg")))
 {
     setObjectName(QStringLiteral("Form0"));
     setFixedSize(500, 300);

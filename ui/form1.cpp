@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "pictures.h"
+
 #include "app_screen.h"
 #include "drawer.h"
 #include "picture_box.h"
@@ -37,7 +39,7 @@ Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     const QIcon icon(QStringLiteral(":/icons/mirelda-32.png"));
     if (!icon.isNull())
         setWindowIcon(icon);
-    const QPixmap pointer(QStringLiteral(":/cursors/main.png"));
+    const QPixmap pointer = LoadPicture(QStringLiteral(":/cursors/main.png"));
     if (!pointer.isNull())
         setCursor(QCursor(pointer, 6, 7));
 
@@ -384,7 +386,7 @@ void Form1::setBackground(const QString& picture)
     if (picture == m_backgroundName)
         return;
     m_backgroundName = picture;
-    m_background = QPixmap(QStringLiteral(":/%1.jpg").arg(picture));
+    m_background = LoadPicture(QStringLiteral(":/%1.jpg").arg(picture));
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include "pictures.h"
+
 #include "app_screen.h"
 #include "form1.h"
 #include "picture_box.h"
@@ -55,12 +57,12 @@ QLineEdit* LineBox(const QString& name, const QRect& r, const QString& tip, QWid
 
 Form2::Form2(State& state, AppScreen& screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_screen(screen),
-      m_background(QStringLiteral(":/form2/Form2.jpg"))
+      m_background(LoadPicture(QStringLiteral(":/form2/Form2.jpg")))
 {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(Width, Height);
     setWindowIcon(QIcon(QStringLiteral(":/icons/form2.png")));
-    setCursor(QCursor(QPixmap(QStringLiteral(":/cursors/pen.png")), 5, 5));
+    setCursor(QCursor(LoadPicture(QStringLiteral(":/cursors/pen.png")), 5, 5));
     setMouseTracking(true);
     build();
     DataClear();

@@ -1,5 +1,7 @@
 #include "form3.h"
 
+#include "pictures.h"
+
 #include "picture_box.h"
 #include "views/find_window.h"
 
@@ -24,7 +26,7 @@ Form3::Form3(State& state, Screen& screen, QWidget* parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("统计查询"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/form3.png")));
-    setCursor(QCursor(QPixmap(QStringLiteral(":/cursors/main.png")), 6, 7));
+    setCursor(QCursor(LoadPicture(QStringLiteral(":/cursors/main.png")), 6, 7));
     setFixedSize(580, 350);
     move(0, 0);
     setAutoFillBackground(true);
@@ -181,7 +183,7 @@ void Form3::applySkin(const Screen::FindSkin& skin)
     // share their names with the main window's.
     const QString dir = QStringLiteral("form3/");
     m_backgroundName = skin.background;
-    m_background = QPixmap(QStringLiteral(":/form3/%1.jpg").arg(skin.background));
+    m_background = LoadPicture(QStringLiteral(":/form3/%1.jpg").arg(skin.background));
     for (int k = 0; k < 4; ++k) {
         m_modes[k]->setPicture(dir + skin.modes[k]);
         m_modePads[k]->setPicture(dir + skin.modePads[k]);

@@ -1,5 +1,7 @@
 #include "picture_box.h"
 
+#include "pictures.h"
+
 #include <QMouseEvent>
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
@@ -12,7 +14,7 @@ void PictureBox::setPicture(const QString& name)
 {
     m_name = name;
     if (!m_lifted)
-        setPixmap(name.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/%1.jpg").arg(name)));
+        setPixmap(name.isEmpty() ? QPixmap() : LoadPicture(QStringLiteral(":/%1.jpg").arg(name)));
 }
 
 void PictureBox::setLifted(bool lifted)

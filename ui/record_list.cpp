@@ -1,5 +1,7 @@
 #include "record_list.h"
 
+#include "pictures.h"
+
 #include "views/lists.h"
 
 #include <QKeyEvent>
@@ -52,7 +54,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     if (!name.isEmpty()) {
         QPixmap picture;
         if (!QPixmapCache::find(name, &picture)) {
-            picture.load(QStringLiteral(":/%1.jpg").arg(name));
+            picture = LoadPicture(QStringLiteral(":/%1.jpg").arg(name));
             QPixmapCache::insert(name, picture);
         }
         painter->drawPixmap(option.rect.topLeft(), picture);
