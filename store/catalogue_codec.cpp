@@ -375,9 +375,11 @@ bool headerLooksDated(const Cell& h)
 
 void zeroSlots(State& s, int from, int to)
 {
+    const Cell zero(0);
     for (auto& column : s.AnimeData)
         for (int slot = from; slot <= to; ++slot)
-            column[slot] = Cell(0);
+            if (!column[slot].isNumber() || column[slot].number() != 0)
+                column[slot] = zero;
 }
 
 } // namespace
@@ -396,6 +398,9 @@ QString decodeText(QByteArrayView bytes)
     return dec.decode(bytes.data(), bytes.data() + bytes.size());
 }
 
+// One pass over the bytes, each looked at a bounded number of times, and it
+// stops at the 5000th record: with the file size cap, time and memory are
+// bounded whatever the file holds.
 ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
 {
     ParseOutcome outcome;

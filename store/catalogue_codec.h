@@ -12,8 +12,10 @@
 // functions, so that tests, the fuzzer and the bench can drive them directly.
 namespace Catalogue {
 
-// A full catalogue is about 5 MB. A file above this is not read at all, so a
-// hostile file costs a stat, not its size in memory.
+// 5000 records with synopses of a few hundred characters make 2.5 to 5 MB.
+// A file above this cap is taken as damaged without being read, so a hostile
+// file costs a stat, not its size in memory; below it, a load holds at most
+// the cap in bytes plus the texts of 5000 records.
 inline constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 enum class ParseResult { Loaded, Empty, Damaged };

@@ -48,7 +48,8 @@ QByteArray gbk(const QString& text)
 {
     QStringEncoder enc("GBK");
     QByteArray out = enc.encode(text);
-    Q_ASSERT(!enc.hasError());
+    if (enc.hasError())
+        qFatal("not a GBK text: %s", qPrintable(text));
     return out;
 }
 
@@ -340,8 +341,10 @@ private slots:
             << "\"abcd-\"\r\n" + rec << ParseResult::Loaded;
         QTest::newRow("2003/12/24") << "\"2003/12/24\"\r\n" + rec << ParseResult::Damaged;
         QTest::newRow("12-24-2003") << "\"12-24-2003\"\r\n" + rec << ParseResult::Damaged;
-        QTest::newRow("fifth character after a wide one")
-            << "\"" + gbk("𠀀") + "abc-\"\r\n" + rec << ParseResult::Loaded;
+        QTest::newRow("fifth character after a wide one") << "\"\x95\x32\x82\x36"
+                                                             "abc-\"\r\n" +
+                                                                 rec
+                                                          << ParseResult::Loaded;
         QTest::newRow("number 0") << QByteArray("0\r\n") << ParseResult::Empty;
         QTest::newRow("text 0") << QByteArray("\"0\"\r\n") << ParseResult::Empty;
         QTest::newRow("0.0") << QByteArray("0.0\r\n") << ParseResult::Empty;
@@ -857,11 +860,20 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(ParseResult, result);
         QFETCH(int, recCount);
+        writeFile("Anime.ini", bytes);
         auto s = State::create();
-        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
-        QCOMPARE(outcome.result, result);
+        ScriptedScreen screen;
+        screen.answers << Answer::No;
+        LoadDatabase(*s, screen);
         QCOMPARE(s->RecCount, recCount);
-        QCOMPARE(outcome.truncated, recCount == 5000);
+        if (result == ParseResult::Damaged) {
+            QCOMPARE(screen.log, QStringList({"message:数据文件异常", "endProgram"}));
+        } else {
+            const bool told = recCount == State::MaxRecords;
+            QCOMPARE(screen.log,
+                     (told ? QStringList{"message:记录过多"} : QStringList()) + HandOver);
+        }
+        QCOMPARE(readFile("Anime.ini"), bytes);
     }
 };
 
