@@ -47,8 +47,16 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || status=1
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || status=1
 
-# The launcher starts the program in the user's data folder.
-grep -q 'XDG_DATA_HOME' "$prefix/bin/mirelda-desktop" || { echo "launcher ignores XDG_DATA_HOME"; status=1; }
+# The launcher starts the installed program in the user's data folder, which
+# it creates; the program then creates the empty catalogue there.
+data=$(mktemp -d)
+XDG_DATA_HOME=$data/share QT_QPA_PLATFORM=offscreen timeout 5 "$prefix/bin/mirelda-desktop" \
+    >/dev/null 2>&1 || true
+if [ "$(od -An -c "$data/share/mirelda/Anime.ini" 2>/dev/null | tr -d ' ')" != '0\r\n' ]; then
+    echo "launcher did not start the program in \$XDG_DATA_HOME/mirelda"
+    status=1
+fi
+rm -rf "$data"
 
 [ $status -eq 0 ] && echo "install check passed"
 exit $status
