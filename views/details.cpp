@@ -10,65 +10,47 @@
 
 namespace {
 
-using WideTable = std::bitset<0x10000>;
-
-// Reads code lengths off the converter's output for a run of characters; false
-// when the output lost step with the input.
-bool MarkWide(QStringView chars, const QByteArray& bytes, WideTable& wide)
+// Code lengths are asked of the converter a character at a time, the first
+// time each one is met: building the whole table up front cost the first
+// refresh after start-up several milliseconds. Everything runs on one thread.
+class WideTable
 {
-    qsizetype i = 0, k = 0;
-    for (; k < chars.size() && i < bytes.size(); ++k) {
-        const uchar lead = uchar(bytes[i]);
-        const bool multi = lead >= 0x81 && lead <= 0xFE && i + 1 < bytes.size();
-        if (multi && uchar(bytes[i + 1]) >= 0x30 && uchar(bytes[i + 1]) <= 0x39) {
-            i += 4; // a four-byte GB18030 code: not in code page 936
-        } else if (multi) {
-            wide.set(chars[k].unicode());
-            i += 2;
-        } else {
-            if (lead == 0)
-                wide.set(chars[k].unicode());
-            ++i;
-        }
+public:
+    WideTable() : m_enc("GBK")
+    {
+        if (!m_enc.isValid())
+            m_enc = QStringEncoder("GB18030");
     }
-    return k == chars.size() && i == bytes.size();
-}
 
-// The converter's own table, asked a block at a time. Characters that it
-// drops without output (format controls, variation selectors) put a block
-// out of step; those blocks are asked one character at a time.
-WideTable BuildWideTable()
-{
-    WideTable wide;
-    QStringEncoder enc("GBK");
-    if (!enc.isValid())
-        enc = QStringEncoder("GB18030");
-    if (!enc.isValid())
-        return wide;
-    char16_t block[256];
-    for (char32_t base = 0; base < 0x10000; base += 256) {
-        if (base >= 0xD800 && base <= 0xDFFF)
-            continue; // surrogate halves: no character of their own
-        for (int j = 0; j < 256; ++j)
-            block[j] = char16_t(base + j);
-        const QStringView chars(block, 256);
-        WideTable marked;
-        if (MarkWide(chars, enc.encode(chars), marked)) {
-            wide |= marked;
-            continue;
+    bool wide(char16_t c)
+    {
+        if (!m_known.test(c)) {
+            m_known.set(c);
+            if (isWide(c))
+                m_wide.set(c);
         }
-        for (qsizetype j = 0; j < chars.size(); ++j) {
-            const QByteArray b = enc.encode(chars.sliced(j, 1));
-            if (b.size() == 2 || (b.size() == 1 && b[0] == 0))
-                wide.set(chars[j].unicode());
-        }
+        return m_wide.test(c);
     }
-    return wide;
-}
 
-const WideTable& Wide()
+private:
+    // Two bytes, or the single byte 0; a four-byte GB18030 code, a dropped
+    // character or a substitute is not in code page 936.
+    bool isWide(char16_t c)
+    {
+        if (!m_enc.isValid() || QChar::isSurrogate(c))
+            return false;
+        const QByteArray b = m_enc.encode(QStringView(&c, 1));
+        return b.size() == 2 || (b.size() == 1 && b[0] == 0);
+    }
+
+    QStringEncoder m_enc;
+    std::bitset<0x10000> m_known;
+    std::bitset<0x10000> m_wide;
+};
+
+WideTable& Wide()
 {
-    static const std::unique_ptr<WideTable> table = std::make_unique<WideTable>(BuildWideTable());
+    static const std::unique_ptr<WideTable> table = std::make_unique<WideTable>();
     return *table;
 }
 
@@ -105,7 +87,7 @@ void ShowRecord(State& s, Screen& screen, int slot)
 
 int SynopsisColumns(char32_t c)
 {
-    return c < 0x10000 && Wide().test(c) ? 2 : 1;
+    return c < 0x10000 && Wide().wide(char16_t(c)) ? 2 : 1;
 }
 
 void ShowListDetails(State& s, Screen& screen)
