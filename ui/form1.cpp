@@ -7,6 +7,7 @@
 #include "picture_box.h"
 #include "record_list.h"
 #include "store/lifecycle.h"
+#include "text_warmup.h"
 #include "store/record_commands.h"
 #include "views/details.h"
 #include "views/find_window.h"
@@ -60,6 +61,8 @@ void Form1::Load()
 {
     MainWindowLoad(m_state, m_screen);
     m_skin.start();
+    // Just after the window is up, sooner than any first click can come.
+    QTimer::singleShot(50, this, [this] { WarmTextCaches(m_state, *this); });
 }
 
 void Form1::buildDetails()

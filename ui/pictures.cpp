@@ -1,18 +1,33 @@
 #include "pictures.h"
 
 #include <QGuiApplication>
+#include <QPixmapCache>
 
-QPixmap LoadPicture(const QString& path)
+static QPixmap loadUncached(const QString& path, bool sharp)
 {
-    if (qApp && qApp->devicePixelRatio() > 1.0) {
+    if (sharp) {
         const int dot = int(path.lastIndexOf(QLatin1Char('.')));
         if (dot > 0) {
-            QPixmap sharp;
-            if (sharp.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
-                sharp.setDevicePixelRatio(2.0);
-                return sharp;
+            QPixmap picture;
+            if (picture.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
+                picture.setDevicePixelRatio(2.0);
+                return picture;
             }
         }
     }
     return QPixmap(path);
+}
+
+QPixmap LoadPicture(const QString& path)
+{
+    // Backgrounds change with every click that changes the active list;
+    // decoding the JPEG again each time would cost more than a frame's share.
+    const bool sharp = qApp && qApp->devicePixelRatio() > 1.0;
+    const QString key = sharp ? path + QStringLiteral("#2x") : path;
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = loadUncached(path, sharp);
+        QPixmapCache::insert(key, picture);
+    }
+    return picture;
 }

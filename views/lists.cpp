@@ -204,3 +204,25 @@ void SubBoxMouseDown(State& s, Screen& screen, int gridRow)
     s.WaitRow = gridRow + 1;
     ShowWaitDetails(s, screen);
 }
+
+QList<int> FirstRowsOfEachView(const State& s, int rows)
+{
+    QList<int> picked;
+    int all = 0;
+    int byLetter[4] = {};
+    for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+        if (!s.holdsRecord(slot))
+            continue;
+        bool wanted = all++ < rows;
+        const QString location = s.at(Field::Location, slot).text();
+        const int letter = location.isEmpty() ? -1 : int(location.at(0).unicode()) - 'A';
+        if (letter >= 0 && letter < 4 && byLetter[letter]++ < rows)
+            wanted = true;
+        if (wanted)
+            picked << slot;
+        if (all >= rows && byLetter[0] >= rows && byLetter[1] >= rows && byLetter[2] >= rows &&
+            byLetter[3] >= rows)
+            break;
+    }
+    return picked;
+}

@@ -3,6 +3,8 @@
 #include "store/screen.h"
 #include "store/state.h"
 
+#include <QList>
+
 // The main list (AnimeBox) and the waiting list (SubBox).
 
 // Rebuilds the main list from the current view, keeps its current row,
@@ -48,3 +50,7 @@ int WaitRowSlot(const State& s, int gridRow);
 // 0 when there is none.
 int CurrentListSlot(const State& s);
 int CurrentWaitSlot(const State& s);
+
+// Slots of the first `rows` rows of each location filter and of all records,
+// in slot order: what the first view the user picks will show first.
+QList<int> FirstRowsOfEachView(const State& s, int rows);

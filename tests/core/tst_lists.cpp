@@ -1,6 +1,7 @@
 #include "scripted_screen.h"
 #include "tst_views_fixture.h"
 #include "views/lists.h"
+#include "views/view_modes.h"
 
 #include <QtTest/QTest>
 
@@ -53,6 +54,7 @@ private slots:
     void listEvents();
     void pressOnEmptyListDoesNothing();
     void rowSlots();
+    void firstRowsOfEachView();
 };
 
 void TestLists::rowText_data()
@@ -422,6 +424,29 @@ void TestLists::rowSlots()
     QCOMPARE(WaitRowSlot(*s, 2), 26);
     QCOMPARE(WaitRowSlot(*s, 3), 0);
     QCOMPARE(RowText(*s, MainRowSlot(*s, 11)), " 27.  《c12》");
+}
+
+// The records the first view of each filter opens with, as the filters
+// themselves would list them.
+void TestLists::firstRowsOfEachView()
+{
+    auto s = StateWith({{"1", "", 0, "", "", "A-2"},
+                        {"2", "", 0, "", "", "B"},
+                        {"3", "", 0, "", "", "A-1"},
+                        {"4", "", 0, "", "", ""},
+                        {"5", "", 0, "", "", "c"},
+                        {"6", "", 0, "", "", "C"},
+                        {"7", "", 0, "", "", "A-1"}});
+    QCOMPARE(FirstRowsOfEachView(*s, 1), (QList<int>{1, 2, 6}));
+    QCOMPARE(FirstRowsOfEachView(*s, 2), (QList<int>{1, 2, 3, 6}));
+    for (int filter = 1; filter <= 4; ++filter) {
+        s->ViewMode = filter;
+        RunViewBuilder(*s);
+        const QList<int> firstThree = Listed(*s).mid(0, 3);
+        const QList<int> warmed = FirstRowsOfEachView(*s, 3);
+        for (int slot : firstThree)
+            QVERIFY2(warmed.contains(slot), qPrintable(QString::number(slot)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLists)

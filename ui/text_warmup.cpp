@@ -1,0 +1,33 @@
+#include "text_warmup.h"
+
+#include "form1.h"
+#include "record_list.h"
+#include "views/lists.h"
+
+#include <QImage>
+#include <QPainter>
+
+void WarmTextCaches(const State& s, const Form1& window)
+{
+    const QFont rowFont = window.animeBox()->font();
+    const QFont titleFont = window.detailLabel(DetailLabel::Data1)->font();
+    const QFont detailFont = window.detailLabel(DetailLabel::Data7_0)->font();
+
+    QImage scratch(360, 24, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    const QRect r = scratch.rect();
+    const int visibleRows = window.animeBox()->height() / RecordList::RowHeight + 1;
+    // The rows of the view of all records (the main list's cover opens it),
+    // and the panel of the record each view opens on.
+    p.setFont(rowFont);
+    int rows = 0;
+    for (int slot = 1; slot <= s.RecCount && rows < visibleRows; ++slot, ++rows)
+        p.drawText(r, Qt::AlignLeft, RowText(s, slot));
+    for (int slot : FirstRowsOfEachView(s, 1)) {
+        p.setFont(titleFont);
+        p.drawText(r, Qt::AlignLeft, s.at(Field::Title, slot).text());
+        p.setFont(detailFont);
+        p.drawText(r, Qt::AlignLeft, s.at(Field::Synopsis, slot).text().left(96));
+        p.drawText(r, Qt::AlignLeft, s.at(Field::Genre, slot).text());
+    }
+}
