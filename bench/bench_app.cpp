@@ -369,6 +369,26 @@ void hideAll(Program& p)
     }
 }
 
+// Times `command` to the painted lists after `prepare`, counting painted rows.
+template <typename Prepare, typename Command>
+void TimeToPaintedLists(benchmark::State& st, Program& p, Step& step, Prepare prepare,
+                        Command command)
+{
+    long painted = 0;
+    for (auto _ : st) {
+        prepare(p);
+        const long before = CountingDelegate::painted;
+        step.time([&] {
+            command();
+            p.settle();
+        });
+        painted += CountingDelegate::painted - before;
+    }
+    st.counters["rows"] = p.state->ListCount;
+    st.counters["waiting"] = p.state->WaitCount;
+    st.counters["rows_painted"] = double(painted) / double(st.iterations());
+}
+
 // ACom5 from no view: the drawer's button for all records, to the painted lists.
 void BM_ACom5_all(benchmark::State& st)
 {
@@ -376,19 +396,7 @@ void BM_ACom5_all(benchmark::State& st)
     if (!p)
         return;
     Step step(st);
-    long painted = 0;
-    for (auto _ : st) {
-        hideAll(*p);
-        const long before = CountingDelegate::painted;
-        step.time([&] {
-            p->main->ACom(5);
-            p->settle();
-        });
-        painted += CountingDelegate::painted - before;
-    }
-    st.counters["rows"] = p->state->ListCount;
-    st.counters["waiting"] = p->state->WaitCount;
-    st.counters["rows_painted"] = double(painted) / double(st.iterations());
+    TimeToPaintedLists(st, *p, step, hideAll, [&] { p->main->ACom(5); });
     step.finish("acom5_all");
 }
 BENCHMARK(BM_ACom5_all)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -400,18 +408,7 @@ void BM_ACom5_off(benchmark::State& st)
     if (!p)
         return;
     Step step(st);
-    long painted = 0;
-    for (auto _ : st) {
-        showAll(*p);
-        const long before = CountingDelegate::painted;
-        step.time([&] {
-            p->main->ACom(5);
-            p->settle();
-        });
-        painted += CountingDelegate::painted - before;
-    }
-    st.counters["rows"] = p->state->ListCount;
-    st.counters["rows_painted"] = double(painted) / double(st.iterations());
+    TimeToPaintedLists(st, *p, step, showAll, [&] { p->main->ACom(5); });
     step.finish("acom5_off");
 }
 BENCHMARK(BM_ACom5_off)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -428,19 +425,8 @@ void BM_FindText(benchmark::State& st, bool everyRecord)
     p->settle();
     const QString text = everyRecord ? BenchData::EveryRecord : BenchData::NoRecord;
     Step step(st);
-    long painted = 0;
-    for (auto _ : st) {
-        showAll(*p);
-        const long before = CountingDelegate::painted;
-        step.time([&] {
-            DoFind(*p->state, *p->screen, text, QStringLiteral("0"));
-            p->settle();
-        });
-        painted += CountingDelegate::painted - before;
-    }
-    st.counters["rows"] = p->state->ListCount;
-    st.counters["waiting"] = p->state->WaitCount;
-    st.counters["rows_painted"] = double(painted) / double(st.iterations());
+    TimeToPaintedLists(st, *p, step, showAll,
+                       [&] { DoFind(*p->state, *p->screen, text, QStringLiteral("0")); });
     step.finish(everyRecord ? "findtext_all" : "findtext_none");
     Form3_Close(*p->state, *p->screen);
     p->settle();

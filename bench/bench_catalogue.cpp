@@ -1,5 +1,6 @@
 // Load and save of a full catalogue, beside reading/decoding and encoding the
 // same text as one block. Also the cost of refusing hostile files.
+#include "bench_data.h"
 #include "store/catalogue_codec.h"
 #include "store/catalogue_file.h"
 
@@ -11,49 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <sys/resource.h>
 
 namespace {
 
-class Rng
-{
-public:
-    std::uint32_t next()
-    {
-        m_x ^= m_x << 13;
-        m_x ^= m_x >> 17;
-        m_x ^= m_x << 5;
-        return m_x;
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-
-private:
-    std::uint32_t m_x = 2463534242u;
-};
-
-// The 3755 common hanzi of GB2312 (rows B0..D7).
-QString hanziPool()
-{
-    QByteArray bytes;
-    for (int hi = 0xB0; hi <= 0xD7; ++hi)
-        for (int lo = 0xA1; lo <= 0xFE; ++lo)
-            if (!(hi == 0xD7 && lo > 0xF9))
-                bytes.append(char(hi)).append(char(lo));
-    return QStringDecoder("GBK").decode(bytes);
-}
-
-QString words(Rng& rng, const QString& pool, int n)
-{
-    QString out;
-    out.reserve(n + n / 20);
-    for (int i = 0; i < n; ++i) {
-        out += pool.at(rng.below(int(pool.size())));
-        if (i % 23 == 22)
-            out += rng.below(8) == 0 ? QStringLiteral("\r\n") : QStringLiteral("，");
-    }
-    return out;
-}
+using BenchData::hanziPool;
+using BenchData::Rng;
+using BenchData::words;
 
 // 5000 records, about 2.5 MB on disk; the same every run.
 const State& fullCatalogue()
