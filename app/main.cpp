@@ -1,9 +1,10 @@
 #include "app_screen.h"
-#include "store/lifecycle.h"
-#include "store/state.h"
+#include "lifecycle.h"
+#include "state.h"
 #include "app_setup.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     setupApplication(app);
 
     auto state = State::create();
+    state->DataDir = QDir::currentPath();
     AppScreen screen(*state);
     Main(*state, screen);
     return app.exec();

@@ -16,10 +16,11 @@
 #include "bench_data.h"
 #include "form1.h"
 #include "record_list.h"
-#include "store/catalogue_file.h"
-#include "store/lifecycle.h"
-#include "views/find_window.h"
-#include "views/statistics.h"
+#include "catalogue_file.h"
+#include "lifecycle.h"
+#include "null_screens.h"
+#include "find_window.h"
+#include "statistics.h"
 
 #include <QApplication>
 #include <QDir>
@@ -244,13 +245,12 @@ class Program
 public:
     Program()
     {
-        m_oldDir = QDir::currentPath();
         if (!m_dir.isValid() ||
             !writeFile(m_dir.filePath(QStringLiteral("Anime.ini")), fullBytes()))
             return;
-        QDir::setCurrent(m_dir.path());
         qApp->installEventFilter(&m_counter);
         state = State::create();
+        state->DataDir = m_dir.path();
         screen = std::make_unique<AppScreen>(*state);
         screen->setExitHandler([] {});
         screen->setAnswerer([this](MsgIcon, MsgButtons, const QString& text, const QString&) {
@@ -276,7 +276,6 @@ public:
         qApp->removeEventFilter(&m_counter);
         screen.reset();
         state.reset();
-        QDir::setCurrent(m_oldDir);
     }
 
     // Runs the event loop until a pass delivers nothing: the views have laid
@@ -300,7 +299,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QString m_oldDir;
     EventCounter m_counter;
     QString m_unexpected;
 };
@@ -455,16 +453,6 @@ void BM_CountStats(benchmark::State& st)
 }
 BENCHMARK(BM_CountStats)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-class NullScreen : public Screen
-{
-public:
-    Answer message(MsgIcon, MsgButtons, const QString& text, const QString&) override
-    {
-        failed = text;
-        return Answer::Ok;
-    }
-    QString failed;
-};
 
 // Backup of the previous file and the new catalogue, both through temporary
 // files, in the program's own directory (a temporary one).
@@ -473,7 +461,7 @@ void BM_SaveDatabase(benchmark::State& st)
     Program* p = program(st);
     if (!p)
         return;
-    NullScreen screen;
+    NullScreens screen;
     Step step(st);
     for (auto _ : st)
         step.time([&] { SaveDatabase(*p->state, screen); });
@@ -481,7 +469,7 @@ void BM_SaveDatabase(benchmark::State& st)
         st.SkipWithError("the save failed");
         return;
     }
-    const qint64 bytes = QFile(QStringLiteral("Anime.ini")).size();
+    const qint64 bytes = QFile(CataloguePath(p->state->DataDir)).size();
     st.counters["file_MB"] = double(bytes) / 1e6;
     st.SetBytesProcessed(st.iterations() * bytes);
     step.finish("save");

@@ -1,8 +1,10 @@
 // Load and save of a full catalogue, beside reading/decoding and encoding the
 // same text as one block. Also the cost of refusing hostile files.
 #include "bench_data.h"
-#include "store/catalogue_codec.h"
-#include "store/catalogue_file.h"
+#include "catalogue_codec.h"
+#include "catalogue_file.h"
+#include "lifecycle.h"
+#include "null_screens.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,33 +177,24 @@ double peakRssMiB()
     return double(u.ru_maxrss) / 1024.0;
 }
 
-class NoScreen : public Screen
-{
-public:
-    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
-    {
-        return Answer::No;
-    }
-};
+using NoScreen = NullScreens;
 
 // LoadDatabase on a 512 MiB (sparse) file: refused from its size.
 void BM_HostileOversizedFile(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
     {
-        QFile f("Anime.ini");
+        QFile f(dir.filePath("Anime.ini"));
         f.open(QIODevice::WriteOnly);
         f.write("\"2003-12-24\"\r\n");
         f.resize(qint64(512) << 20);
     }
     auto s = State::create();
+    s->DataDir = dir.path();
     NoScreen screen;
     for (auto _ : state)
         LoadDatabase(*s, screen);
     state.counters["peak_rss_MiB"] = peakRssMiB();
-    QDir::setCurrent(old);
 }
 BENCHMARK(BM_HostileOversizedFile)->Unit(benchmark::kMicrosecond);
 
@@ -225,10 +218,9 @@ void writeHostile(const QString& path, int kind)
 void BM_HostileUnderCap(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString old = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    writeHostile("Anime.ini", int(state.range(0)));
+    writeHostile(dir.filePath("Anime.ini"), int(state.range(0)));
     auto s = State::create();
+    s->DataDir = dir.path();
     NoScreen screen;
     const double rssBefore = peakRssMiB();
     for (auto _ : state)
@@ -236,7 +228,6 @@ void BM_HostileUnderCap(benchmark::State& state)
     state.counters["records"] = s->RecCount;
     state.counters["peak_rss_MiB_before"] = rssBefore;
     state.counters["peak_rss_MiB"] = peakRssMiB();
-    QDir::setCurrent(old);
 }
 BENCHMARK(BM_HostileUnderCap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

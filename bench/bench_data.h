@@ -3,8 +3,8 @@
 // A deterministic full catalogue for the whole-program bench: 5000 records,
 // synopses of 420-500 hanzi, about 5 MB once written in GBK.
 
-#include "store/catalogue_codec.h"
-#include "store/state.h"
+#include "catalogue_codec.h"
+#include "state.h"
 
 #include <QByteArray>
 #include <QDate>

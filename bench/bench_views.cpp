@@ -1,11 +1,11 @@
 // Refresh, search and statistics over a full table of 5000 records, core only.
 
-#include "store/screen.h"
-#include "store/state.h"
-#include "views/details.h"
-#include "views/lists.h"
-#include "views/statistics.h"
-#include "views/view_modes.h"
+#include "null_screens.h"
+#include "state.h"
+#include "details.h"
+#include "lists.h"
+#include "statistics.h"
+#include "view_modes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +13,7 @@
 
 namespace {
 
-class NullScreen : public Screen
-{
-public:
-    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
-    {
-        return Answer::Ok;
-    }
-};
+using NullScreen = NullScreens;
 
 // A fixed pseudo-random sequence, so every run scans the same table.
 struct Lcg

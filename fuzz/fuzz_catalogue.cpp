@@ -1,7 +1,7 @@
 // Arbitrary bytes through the reader LoadDatabase uses. Whatever loads must
 // survive a save and a second load unchanged: the same records, regrouped by
 // location, and the second save byte for byte the first.
-#include "store/catalogue_codec.h"
+#include "catalogue_codec.h"
 
 #include <cstdint>
 #include <cstdio>

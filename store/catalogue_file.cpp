@@ -3,14 +3,12 @@
 #include "catalogue_codec.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
-
-const QString AnimeFile = QStringLiteral("Anime.ini");
-const QString BackupFile = QStringLiteral("Backup.txt");
 
 constexpr QFileDevice::Permissions WriteBits =
     QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
@@ -20,9 +18,19 @@ bool hasWriteBit(const QFileInfo& info)
     return (info.permissions() & WriteBits) != 0;
 }
 
-// Reads a regular file whole. Devices, pipes and files above the cap are
-// refused before anything is read, so that no file can make us read forever.
-bool readWhole(const QString& path, QByteArray* out)
+} // namespace
+
+QString CataloguePath(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("Anime.ini"));
+}
+
+QString BackupPath(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("Backup.txt"));
+}
+
+bool ReadCatalogueBytes(const QString& path, QByteArray* out)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > Catalogue::MaxFileSize)
@@ -44,15 +52,7 @@ bool readWhole(const QString& path, QByteArray* out)
     return true;
 }
 
-void handOver(Screen& screen)
-{
-    screen.createHiddenWindows();
-    screen.showMain();
-    screen.closeSplash();
-}
-
-// Keeps the bytes of a damaged file beside it before it is overwritten.
-bool keepDamagedCopy(const QString& path, const QDateTime& now)
+bool KeepDamagedCopy(const QString& path, const QDateTime& now)
 {
     const QFileInfo source(path);
     if (!source.isFile() || !hasWriteBit(QFileInfo(source.absolutePath())))
@@ -68,8 +68,10 @@ bool keepDamagedCopy(const QString& path, const QDateTime& now)
     return QFile::copy(path, target);
 }
 
-bool saveFiles(const QByteArray& bytes, CatalogueWriter& writer)
+bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer)
 {
+    const QString AnimeFile = CataloguePath(dir);
+    const QString BackupFile = BackupPath(dir);
     const bool hadCatalogue = QFileInfo::exists(AnimeFile);
     // Refuse before touching anything rather than undo afterwards.
     if (!writer.mayReplace(AnimeFile) || (hadCatalogue && !writer.mayReplace(BackupFile)))
@@ -78,11 +80,11 @@ bool saveFiles(const QByteArray& bytes, CatalogueWriter& writer)
         return writer.replaceFile(AnimeFile, bytes);
 
     QByteArray previous;
-    if (!readWhole(AnimeFile, &previous))
+    if (!ReadCatalogueBytes(AnimeFile, &previous))
         return false;
     const bool hadBackup = QFileInfo::exists(BackupFile);
     QByteArray oldBackup;
-    if (hadBackup && !readWhole(BackupFile, &oldBackup))
+    if (hadBackup && !ReadCatalogueBytes(BackupFile, &oldBackup))
         return false;
 
     if (!writer.replaceFile(BackupFile, previous))
@@ -97,8 +99,6 @@ bool saveFiles(const QByteArray& bytes, CatalogueWriter& writer)
         writer.removeFile(BackupFile);
     return false;
 }
-
-} // namespace
 
 bool CatalogueWriter::mayReplace(const QString& path) const
 {
@@ -136,85 +136,7 @@ bool CatalogueWriter::writePiece(QIODevice& out, QByteArrayView piece)
     return out.write(piece.data(), piece.size()) == piece.size();
 }
 
-bool WriteEmptyFile(State& s, CatalogueWriter& writer)
+bool WriteEmptyFile(const QString& path, CatalogueWriter& writer)
 {
-    const QString path = s.DataPath.isEmpty() ? AnimeFile : s.DataPath;
     return writer.replaceFile(path, QByteArrayView("0\r\n"));
-}
-
-bool WriteEmptyFile(State& s)
-{
-    CatalogueWriter writer;
-    return WriteEmptyFile(s, writer);
-}
-
-void LoadDatabase(State& s, Screen& screen, CatalogueWriter& writer)
-{
-    for (;;) {
-        s.DataPath = AnimeFile;
-        QByteArray bytes;
-        const bool present = QFileInfo::exists(s.DataPath);
-        // A file that cannot be created or read reads as one with nothing in
-        // it: damaged at its header.
-        if (!(present || WriteEmptyFile(s, writer)) || !readWhole(s.DataPath, &bytes))
-            bytes.clear();
-        const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, s);
-        bytes = QByteArray();
-
-        if (outcome.result != Catalogue::ParseResult::Damaged) {
-            if (outcome.truncated)
-                screen.message(MsgIcon::Information, MsgButtons::Ok, Text::TooManyText,
-                               Text::TooManyTitle);
-            handOver(screen);
-            return;
-        }
-
-        if (screen.message(MsgIcon::Error, MsgButtons::YesNo, Text::ReadErrorText,
-                           Text::ReadErrorTitle) != Answer::Yes) {
-            screen.endProgram();
-            return;
-        }
-        if (QFileInfo::exists(s.DataPath) && !keepDamagedCopy(s.DataPath, screen.now())) {
-            screen.message(MsgIcon::Error, MsgButtons::Ok, Text::KeepCopyFailText,
-                           Text::ReadErrorTitle);
-            screen.endProgram();
-            return;
-        }
-        if (!WriteEmptyFile(s, writer)) {
-            screen.message(MsgIcon::Error, MsgButtons::Ok, Text::ReinitFailText,
-                           Text::ReadErrorTitle);
-            screen.endProgram();
-            return;
-        }
-        // Damaged records leave the table already empty; a damaged header
-        // starts the load again, which now finds the empty catalogue.
-        if (outcome.inRecords) {
-            handOver(screen);
-            return;
-        }
-    }
-}
-
-void LoadDatabase(State& s, Screen& screen)
-{
-    CatalogueWriter writer;
-    LoadDatabase(s, screen, writer);
-}
-
-void SaveDatabase(State& s, Screen& screen, CatalogueWriter& writer)
-{
-    const QByteArray bytes = Catalogue::serialiseCatalogue(s, screen.now().date());
-    if (!saveFiles(bytes, writer)) {
-        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::WriteFailText, Text::WriteFailTitle);
-        screen.showMain();
-        screen.closeSplash();
-        return;
-    }
-    screen.endProgram();
-}
-
-void SaveDatabase(State& s, Screen& screen)
-{
-    CatalogueWriter writer;
-    SaveDatabase(s, screen, writer);
 }

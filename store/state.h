@@ -49,7 +49,8 @@ struct State
     int SynStart = 0;
     int SynShown = 0;
 
-    QString DataPath;
+    // The folder of "Anime.ini" and "Backup.txt"; main passes the current one.
+    QString DataDir = QStringLiteral(".");
     Cell FileHeader;
 
     // The record table is large; keep it off the stack.

@@ -1,15 +1,24 @@
 #pragma once
 
-#include "store/screen.h"
+#include "command_screens.h"
+#include "skins.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
 #include <QtTest/QTest>
 
-// A screen for core tests: records every call as a line of text and answers
-// message boxes from a script. A question with no scripted answer fails the test.
-class ScriptedScreen : public Screen
+// One recording fake for every screen interface of the core: it records each
+// call as a line of text and answers questions from a script. A question with
+// no scripted answer fails the test, and so does a scripted answer that was
+// never asked for by the time the fake goes away.
+class ScriptedScreen : public Questions,
+                       public Clock,
+                       public ProgramScreen,
+                       public MainWindowScreen,
+                       public EditorScreen,
+                       public FindWindowScreen,
+                       public SkinScreen
 {
 public:
     struct Box
@@ -26,6 +35,21 @@ public:
     QDateTime clock = QDateTime(QDate(2003, 12, 24), QTime(12, 0, 0));
     bool ended = false;
 
+    ScriptedScreen() = default;
+    ScriptedScreen(const ScriptedScreen&) = delete;
+    ScriptedScreen& operator=(const ScriptedScreen&) = delete;
+    ~ScriptedScreen() override
+    {
+        if (!answers.isEmpty())
+            QTest::qFail(qPrintable(QStringLiteral("%1 scripted answer(s) never asked for")
+                                        .arg(answers.size())),
+                         __FILE__, __LINE__);
+    }
+
+    // The core takes its screens as a bundle; the fake is all of them.
+    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
+    operator SkinTargets() { return SkinTargets{*this, *this, *this}; }
+
     Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
                    const QString& title) override
     {
@@ -36,7 +60,7 @@ public:
         if (answers.isEmpty()) {
             QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__,
                          __LINE__);
-            return Answer::No;
+            return Answer::Cancel;
         }
         return answers.takeFirst();
     }
@@ -70,6 +94,28 @@ public:
     void focusWaitList() override { log << "focusWaitList"; }
     void setBackground(const QString& p) override { background = p; }
     void setDetail(DetailLabel l, const QString& t) override { details[int(l)] = t; }
+    void setFindWindowOpen(bool open) override
+    {
+        log << QStringLiteral("findWindowOpen:%1").arg(open);
+    }
+    void ComUP() override { log << "ComUP"; }
+
+    void setFindWindowShown(bool shown) override
+    {
+        findShown = shown;
+        log << QStringLiteral("findShown:%1").arg(shown);
+    }
+    void setFindText(const QString& t) override { findText = t; }
+    void setFindDisc(const QString& t, int position) override
+    {
+        findDisc = t;
+        findDiscPosition = position;
+    }
+    void setFindMode(int mode) override
+    {
+        findMode = mode;
+        log << QStringLiteral("findMode:%1").arg(mode);
+    }
     void setStatLabel(int i, const QString& t) override
     {
         QVERIFY2(i >= 1 && i <= 14, qPrintable(QStringLiteral("stat label %1").arg(i)));
@@ -94,4 +140,9 @@ public:
     QString background;
     QString details[10];
     QString stats[15]; // List1..List14 at their own numbers
+    bool findShown = false;
+    QString findText;
+    QString findDisc;
+    int findDiscPosition = -1;
+    int findMode = 0;
 };

@@ -4,7 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
-#include "store/lifecycle.h"
+#include "lifecycle.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -86,6 +86,11 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     }
 }
 
+QDateTime AppScreen::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
 void AppScreen::showSplash()
 {
     if (m_ended)
@@ -132,7 +137,7 @@ void AppScreen::setEditorCaption(const QString& caption)
 void AppScreen::Form2_Open()
 {
     if (Form2* e = editor())
-        e->Form2_Open();
+        e->Form2_Open(m_main);
 }
 
 void AppScreen::Form2_Close()
@@ -148,7 +153,9 @@ void AppScreen::showMain()
     if (!m_main) {
         m_main = new Form1(m_state, *this);
         connect(m_main, &Form1::unloadRequested, this, [this] {
-            UnloadQuestion(m_state, *this);
+            // Ending the program closes nothing through here.
+            if (!m_ended)
+                UnloadQuestion(m_state, *this);
         });
         // The load event reaches the window through this screen, so it runs
         // once the window is known here, still before it shows.
@@ -286,10 +293,10 @@ void AppScreen::setStatLabel(int index, const QString& text)
         m_find->setStatLabel(index, text);
 }
 
-void AppScreen::setMainCom4Hidden(bool hidden)
+void AppScreen::setFindWindowOpen(bool open)
 {
     if (m_main)
-        m_main->setFindWindowOpen(hidden);
+        m_main->setFindWindowOpen(open);
 }
 
 void AppScreen::ComUP()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "command_screens.h"
+#include "skins.h"
+#include "state.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,9 +16,16 @@ class Form1;
 class Form2;
 class Form3;
 
-// The Qt side of the core's screen: owns the windows and turns the core's
+// The Qt side of the core's screens: owns the windows and turns the core's
 // requests into widget calls.
-class AppScreen : public QObject, public Screen
+class AppScreen : public QObject,
+                  public Questions,
+                  public Clock,
+                  public ProgramScreen,
+                  public MainWindowScreen,
+                  public EditorScreen,
+                  public FindWindowScreen,
+                  public SkinScreen
 {
     Q_OBJECT
 public:
@@ -26,6 +34,11 @@ public:
 
     Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
                    const QString& title) override;
+    QDateTime now() const override;
+
+    // The core takes its screens as a bundle; this object is all of them.
+    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
+    operator SkinTargets() { return SkinTargets{*this, *this, *this}; }
 
     void showSplash() override;
     void closeSplash() override;
@@ -57,7 +70,7 @@ public:
     void setFindDisc(const QString& text, int position) override;
     void setFindMode(int mode) override;
     void setStatLabel(int index, const QString& text) override;
-    void setMainCom4Hidden(bool hidden) override;
+    void setFindWindowOpen(bool open) override;
     void ComUP() override;
 
     State& state() { return m_state; }

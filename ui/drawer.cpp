@@ -3,8 +3,8 @@
 #include "pictures.h"
 
 #include "picture_box.h"
-#include "store/lifecycle.h"
-#include "store/record_commands.h"
+#include "lifecycle.h"
+#include "record_commands.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,7 +51,7 @@ QCursor DrawerCursor()
 
 } // namespace
 
-Drawer::Drawer(State& state, Screen& screen, QWidget* parent)
+Drawer::Drawer(State& state, Screens screen, QWidget* parent)
     : QWidget(parent), m_state(state), m_screen(screen),
       m_background(QStringLiteral(":/ComBox.jpg"))
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
-#include "views/main_window_rules.h"
+#include "command_screens.h"
+#include "state.h"
+#include "main_window_rules.h"
 
 #include <QPixmap>
 #include <QTimer>
@@ -20,7 +20,7 @@ class Drawer : public QWidget
 public:
     static constexpr QRect Place{16, 232, 217, 233};
 
-    Drawer(State& state, Screen& screen, QWidget* parent);
+    Drawer(State& state, Screens screen, QWidget* parent);
 
     // The main window's public procedures that act on the drawer.
     void ComBoxON();
@@ -62,7 +62,7 @@ private:
     void letGo();
 
     State& m_state;
-    Screen& m_screen;
+    Screens m_screen;
     DrawerSlide m_slide;
     DrawerLook m_look;
     QTimer m_open;

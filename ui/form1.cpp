@@ -2,17 +2,16 @@
 
 #include "pictures.h"
 
-#include "app_screen.h"
 #include "drawer.h"
 #include "picture_box.h"
 #include "record_list.h"
-#include "store/lifecycle.h"
+#include "lifecycle.h"
 #include "text_warmup.h"
-#include "store/record_commands.h"
-#include "views/details.h"
-#include "views/find_window.h"
-#include "views/lists.h"
-#include "views/skins.h"
+#include "record_commands.h"
+#include "details.h"
+#include "find_window.h"
+#include "lists.h"
+#include "skins.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -23,7 +22,7 @@
 
 #include <algorithm>
 
-Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
+Form1::Form1(State& state, Screens screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_state(state), m_screen(screen),
@@ -52,17 +51,20 @@ Form1::Form1(State& state, AppScreen& screen, QWidget* parent)
     connectLists();
 
     m_skin.setInterval(1000);
-    connect(&m_skin, &QTimer::timeout, this, [this] { ClockTick(m_state, m_screen); });
+    connect(&m_skin, &QTimer::timeout, this, [this] { ClockTick(m_state, SkinTargetsOf(m_screen)); });
 
     centerOnScreen(this);
 }
 
 void Form1::Load()
 {
-    MainWindowLoad(m_state, m_screen);
+    MainWindowLoad(m_state, SkinTargetsOf(m_screen));
     m_skin.start();
     // Just after the window is up, sooner than any first click can come.
-    QTimer::singleShot(50, this, [this] { WarmTextCaches(m_state, *this); });
+    QTimer::singleShot(50, this, [this] { WarmTextCaches(m_state,
+                       {m_animeBox->font(), detailLabel(DetailLabel::Data1)->font(),
+                        detailLabel(DetailLabel::Data7_0)->font()},
+                       m_animeBox->height() / RecordList::RowHeight + 1); });
 }
 
 void Form1::buildDetails()
@@ -156,13 +158,13 @@ void Form1::buildLists()
     m_subPad->describe(QStringLiteral("等待区：当前没有等待的记录"));
 
     connect(m_animeBox, &RecordList::userRowChanged, this,
-            [this](int row) { AnimeBoxSelChange(m_state, m_screen, row); });
+            [this](int row) { AnimeBoxSelChange(m_state, m_screen.main, row); });
     connect(m_subBox, &RecordList::userRowChanged, this,
-            [this](int row) { SubBoxSelChange(m_state, m_screen, row); });
+            [this](int row) { SubBoxSelChange(m_state, m_screen.main, row); });
     connect(m_animeBox, &RecordList::mousePressed, this,
-            [this](Qt::MouseButton, int row) { AnimeBoxMouseDown(m_state, m_screen, row); });
+            [this](Qt::MouseButton, int row) { AnimeBoxMouseDown(m_state, m_screen.main, row); });
     connect(m_subBox, &RecordList::mousePressed, this,
-            [this](Qt::MouseButton, int row) { SubBoxMouseDown(m_state, m_screen, row); });
+            [this](Qt::MouseButton, int row) { SubBoxMouseDown(m_state, m_screen.main, row); });
 
     for (DetailLabel l : {DetailLabel::Data7_0, DetailLabel::Data7_1, DetailLabel::Data7_2})
         m_details[int(l)]->installEventFilter(this);
@@ -341,7 +343,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease) {
         for (DetailLabel l : {DetailLabel::Data7_0, DetailLabel::Data7_1, DetailLabel::Data7_2}) {
             if (watched == m_details[int(l)]) {
-                Data7Click(m_state, m_screen);
+                Data7Click(m_state, m_screen.main);
                 return true;
             }
         }
@@ -403,8 +405,7 @@ void Form1::closeEvent(QCloseEvent* e)
 {
     // Ending the program closes nothing through here; any other close request
     // asks whether to save, and the window closes whatever the answer.
-    if (!m_screen.ended())
-        emit unloadRequested();
+    emit unloadRequested();
     e->accept();
 }
 

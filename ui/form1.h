@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
-#include "views/main_window_rules.h"
+#include "command_screens.h"
+#include "state.h"
+#include "main_window_rules.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class AppScreen;
 class Drawer;
 class PictureBox;
 class QMenu;
@@ -26,7 +25,7 @@ public:
     static constexpr int ClientWidth = 632;
     static constexpr int ClientHeight = 452;
 
-    Form1(State& state, AppScreen& screen, QWidget* parent = nullptr);
+    Form1(State& state, Screens screen, QWidget* parent = nullptr);
 
     // The load event, run once the screen reaches the window: the skin of the
     // hour in full, and the clock.
@@ -88,7 +87,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     State& m_state;
-    AppScreen& m_screen;
+    Screens m_screen;
     QPixmap m_background;
     QString m_backgroundName;
     QLabel* m_details[10] = {};

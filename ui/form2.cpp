@@ -2,8 +2,6 @@
 
 #include "pictures.h"
 
-#include "app_screen.h"
-#include "form1.h"
 #include "picture_box.h"
 #include "window_util.h"
 
@@ -55,7 +53,7 @@ QLineEdit* LineBox(const QString& name, const QRect& r, const QString& tip, QWid
 
 } // namespace
 
-Form2::Form2(State& state, AppScreen& screen, QWidget* parent)
+Form2::Form2(State& state, Screens screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_screen(screen),
       m_background(LoadPicture(QStringLiteral(":/form2/Form2.jpg")))
 {
@@ -181,9 +179,8 @@ void Form2::build()
         w->installEventFilter(this);
 }
 
-void Form2::Form2_Open()
+void Form2::Form2_Open(QWidget* owner)
 {
-    QWidget* owner = m_screen.mainWindow();
     if (owner && owner->isVisible()) {
         move(owner->frameGeometry().center() - QPoint(Width / 2, Height / 2));
         owner->hide();
@@ -203,7 +200,7 @@ void Form2::Form2_Open()
 void Form2::Form2_Close()
 {
     hide();
-    m_screen.showMain();
+    m_screen.program.showMain();
     setAddNextEnabled(true);
 }
 

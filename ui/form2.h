@@ -1,12 +1,11 @@
 #pragma once
 
-#include "store/editor.h"
-#include "store/state.h"
+#include "editor.h"
+#include "state.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-class AppScreen;
 class PictureBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,9 +21,10 @@ public:
     static constexpr int Width = 580;
     static constexpr int Height = 350;
 
-    Form2(State& state, AppScreen& screen, QWidget* parent = nullptr);
+    Form2(State& state, Screens screen, QWidget* parent = nullptr);
 
-    void Form2_Open();
+    // Opens over `owner` (the main window), which hides meanwhile.
+    void Form2_Open(QWidget* owner);
     void Form2_Close();
     void EditMode();
     void DataClear();
@@ -51,7 +51,7 @@ private:
     void com2Click();
 
     State& m_state;
-    AppScreen& m_screen;
+    Screens m_screen;
     // Choices and counter position; the texts live in the boxes.
     EditorFields m_fields;
     QPixmap m_background;

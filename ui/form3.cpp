@@ -3,7 +3,7 @@
 #include "pictures.h"
 
 #include "picture_box.h"
-#include "views/find_window.h"
+#include "find_window.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,7 +20,7 @@ QFont boldSong18()
 }
 } // namespace
 
-Form3::Form3(State& state, Screen& screen, QWidget* parent)
+Form3::Form3(State& state, Screens screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_screen(screen)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -173,7 +173,7 @@ void Form3::setStatLabel(int index, const QString& text)
         m_lists[index - 1]->setText(text);
 }
 
-void Form3::applySkin(const Screen::FindSkin& skin)
+void Form3::applySkin(const SkinScreen::FindSkin& skin)
 {
     const QColor colour(int(skin.colour & 0xff), int(skin.colour >> 8 & 0xff),
                         int(skin.colour >> 16 & 0xff));

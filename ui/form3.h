@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "command_screens.h"
+#include "state.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +16,13 @@ class Form3 : public QWidget
 {
     Q_OBJECT
 public:
-    Form3(State& state, Screen& screen, QWidget* parent = nullptr);
+    Form3(State& state, Screens screen, QWidget* parent = nullptr);
 
     void setFindText(const QString& text);
     void setFindDisc(const QString& text, int position);
     void setFindMode(int mode);
     void setStatLabel(int index, const QString& text);
-    void applySkin(const Screen::FindSkin& skin);
+    void applySkin(const SkinScreen::FindSkin& skin);
 
     QLineEdit* findMsg() const { return m_findMsg; }
     QLineEdit* findDisc() const { return m_findDisc; }
@@ -43,7 +43,7 @@ private:
     void setBoxColour(QLineEdit* box, const QColor& colour);
 
     State& m_state;
-    Screen& m_screen;
+    Screens m_screen;
     QLabel* m_lists[14] = {};
     QLineEdit* m_findMsg = nullptr;
     QLineEdit* m_findDisc = nullptr;

@@ -2,7 +2,7 @@
 
 #include "pictures.h"
 
-#include "views/lists.h"
+#include "lists.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/state.h"
+#include "state.h"
 
 #include <QAbstractListModel>
 #include <QListView>

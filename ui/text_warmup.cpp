@@ -1,22 +1,19 @@
 #include "text_warmup.h"
 
-#include "form1.h"
-#include "record_list.h"
-#include "views/lists.h"
+#include "lists.h"
 
 #include <QImage>
 #include <QPainter>
 
-void WarmTextCaches(const State& s, const Form1& window)
+void WarmTextCaches(const State& s, const WarmupFonts& fonts, int visibleRows)
 {
-    const QFont rowFont = window.animeBox()->font();
-    const QFont titleFont = window.detailLabel(DetailLabel::Data1)->font();
-    const QFont detailFont = window.detailLabel(DetailLabel::Data7_0)->font();
+    const QFont& rowFont = fonts.row;
+    const QFont& titleFont = fonts.title;
+    const QFont& detailFont = fonts.detail;
 
     QImage scratch(360, 24, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&scratch);
     const QRect r = scratch.rect();
-    const int visibleRows = window.animeBox()->height() / RecordList::RowHeight + 1;
     // The rows of the view of all records (the main list's cover opens it),
     // and the panel of the record each view opens on.
     p.setFont(rowFont);

@@ -63,7 +63,7 @@ const QString& FieldText(const State& s, int field, int slot, QString& scratch)
     return scratch;
 }
 
-void ShowRecord(State& s, Screen& screen, int slot)
+void ShowRecord(State& s, MainWindowScreen& screen, int slot)
 {
     if (!s.holdsRecord(slot)) {
         ClearDetails(s, screen);
@@ -90,16 +90,16 @@ int SynopsisColumns(char32_t c)
     return c < 0x10000 && Wide().wide(char16_t(c)) ? 2 : 1;
 }
 
-void ShowListDetails(State& s, Screen& screen)
+void ShowListDetails(State& s, MainWindowScreen& screen)
 {
     ShowRecord(s, screen, CurrentListSlot(s));
 }
-void ShowWaitDetails(State& s, Screen& screen)
+void ShowWaitDetails(State& s, MainWindowScreen& screen)
 {
     ShowRecord(s, screen, CurrentWaitSlot(s));
 }
 
-void ClearDetails(State&, Screen& screen)
+void ClearDetails(State&, MainWindowScreen& screen)
 {
     for (DetailLabel l :
          {DetailLabel::Data1, DetailLabel::Data2, DetailLabel::Data3, DetailLabel::Data4,
@@ -108,7 +108,7 @@ void ClearDetails(State&, Screen& screen)
         screen.setDetail(l, QString());
 }
 
-void ShowSynopsis(State& s, Screen& screen, const QString& text)
+void ShowSynopsis(State& s, MainWindowScreen& screen, const QString& text)
 {
     // Positions count characters, so a surrogate pair is one position.
     QVarLengthArray<qsizetype, 512> start; // code-unit offset of each character, then the end
@@ -151,7 +151,7 @@ void ShowSynopsis(State& s, Screen& screen, const QString& text)
     }
 }
 
-void Data7Click(State& s, Screen& screen)
+void Data7Click(State& s, MainWindowScreen& screen)
 {
     int slot;
     if (s.FocusList == 1)

@@ -1,21 +1,21 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "view_screens.h"
+#include "state.h"
 
 // The details panel and its synopsis pager.
 
 // Show the current record of the main list (ListIndex(ListRow)) or of the
 // waiting list (WaitIndex(WaitRow)) from the first synopsis page; blank the
 // panel when there is no record.
-void ShowListDetails(State& s, Screen& screen);
-void ShowWaitDetails(State& s, Screen& screen);
+void ShowListDetails(State& s, MainWindowScreen& screen);
+void ShowWaitDetails(State& s, MainWindowScreen& screen);
 // Blanks all ten labels; the pager counters keep their values.
-void ClearDetails(State& s, Screen& screen);
+void ClearDetails(State& s, MainWindowScreen& screen);
 // Shows the next three lines of `text`, continuing from SynStart/SynShown.
-void ShowSynopsis(State& s, Screen& screen, const QString& text);
+void ShowSynopsis(State& s, MainWindowScreen& screen, const QString& text);
 // Click on any of the three synopsis lines: pages the active list's record.
-void Data7Click(State& s, Screen& screen);
+void Data7Click(State& s, MainWindowScreen& screen);
 
 // Columns a synopsis character takes: 2 when its code page 936 code has two
 // bytes or is 0, otherwise 1 (also for characters the code page lacks).

@@ -104,16 +104,16 @@ QString RowPictureName(RowPicture picture)
     return QString();
 }
 
-void FillAnimeBox(State& s, Screen& screen)
+void FillAnimeBox(State& s, MainWindowScreen& screen)
 {
     screen.fillMainList(s.ListCount);
 }
-void FillSubBox(State& s, Screen& screen)
+void FillSubBox(State& s, MainWindowScreen& screen)
 {
     screen.fillWaitList(s.WaitCount);
 }
 
-void RefreshList(State& s, Screen& screen)
+void RefreshList(State& s, MainWindowScreen& screen)
 {
     RunViewBuilder(s);
     FillAnimeBox(s, screen);
@@ -138,7 +138,7 @@ void RefreshList(State& s, Screen& screen)
     RefreshWaitList(s, screen);
 }
 
-void RefreshWaitList(State& s, Screen& screen)
+void RefreshWaitList(State& s, MainWindowScreen& screen)
 {
     s.WaitCount = 0;
     for (int k = 1; k <= s.ListCount; ++k) {
@@ -166,26 +166,26 @@ QString BackgroundPicture(int skinNo, int focusList)
     return name;
 }
 
-void SetBackground(State& s, Screen& screen)
+void SetBackground(State& s, MainWindowScreen& screen)
 {
     const QString picture = BackgroundPicture(s.SkinNo, s.FocusList);
     if (!picture.isEmpty())
         screen.setBackground(picture);
 }
 
-void AnimeBoxSelChange(State& s, Screen& screen, int gridRow)
+void AnimeBoxSelChange(State& s, MainWindowScreen& screen, int gridRow)
 {
     s.ListRow = gridRow + 1;
     ShowListDetails(s, screen);
 }
 
-void SubBoxSelChange(State& s, Screen& screen, int gridRow)
+void SubBoxSelChange(State& s, MainWindowScreen& screen, int gridRow)
 {
     s.WaitRow = gridRow + 1;
     ShowWaitDetails(s, screen);
 }
 
-void AnimeBoxMouseDown(State& s, Screen& screen, int gridRow)
+void AnimeBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow)
 {
     if (s.ListCount == 0)
         return;
@@ -195,7 +195,7 @@ void AnimeBoxMouseDown(State& s, Screen& screen, int gridRow)
     ShowListDetails(s, screen);
 }
 
-void SubBoxMouseDown(State& s, Screen& screen, int gridRow)
+void SubBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow)
 {
     if (s.WaitCount == 0)
         return;

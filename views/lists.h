@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "view_screens.h"
+#include "state.h"
 
 #include <QList>
 
@@ -10,25 +10,25 @@
 // Rebuilds the main list from the current view, keeps its current row,
 // shows the current record, makes the main list active when it has rows and
 // rebuilds the waiting list.
-void RefreshList(State& s, Screen& screen);
+void RefreshList(State& s, MainWindowScreen& screen);
 // Rebuilds the waiting list from the main list's rows; leaves the details
 // panel and FocusList alone.
-void RefreshWaitList(State& s, Screen& screen);
+void RefreshWaitList(State& s, MainWindowScreen& screen);
 // Tell the screen the new row counts; the rows' text and picture are read
 // back through RowText and MainRowPicture/WaitRowPicture.
-void FillAnimeBox(State& s, Screen& screen);
-void FillSubBox(State& s, Screen& screen);
+void FillAnimeBox(State& s, MainWindowScreen& screen);
+void FillSubBox(State& s, MainWindowScreen& screen);
 // Main window background for SkinNo and FocusList; nothing with SkinNo 0.
-void SetBackground(State& s, Screen& screen);
+void SetBackground(State& s, MainWindowScreen& screen);
 // "SkinMain1A" and so on; empty when no picture applies.
 QString BackgroundPicture(int skinNo, int focusList);
 
 // Responses of the lists. gridRow is the grid's current row, counted from 0
 // (-1 when it has none).
-void AnimeBoxSelChange(State& s, Screen& screen, int gridRow);
-void SubBoxSelChange(State& s, Screen& screen, int gridRow);
-void AnimeBoxMouseDown(State& s, Screen& screen, int gridRow);
-void SubBoxMouseDown(State& s, Screen& screen, int gridRow);
+void AnimeBoxSelChange(State& s, MainWindowScreen& screen, int gridRow);
+void SubBoxSelChange(State& s, MainWindowScreen& screen, int gridRow);
+void AnimeBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow);
+void SubBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow);
 
 // The picture behind a row.
 enum class RowPicture { None, A1, A2, B, C, D, ST, REG, WAIT };

@@ -8,26 +8,26 @@ int SkinForHour(int hour)
     return hour > 6 && hour < 17 ? 1 : 2;
 }
 
-void CheckSkin(State& s, Screen& screen)
+void CheckSkin(State& s, const SkinTargets& screen)
 {
     // The hour is read from the fixed 24-hour form whatever the locale says.
-    const int hour = screen.now().time().toString(QStringLiteral("hh:mm:ss")).left(2).toInt();
+    const int hour = screen.clock.now().time().toString(QStringLiteral("hh:mm:ss")).left(2).toInt();
     if (SkinForHour(hour) == 1)
         SkinDay(s, screen);
     else
         SkinNight(s, screen);
 }
 
-static void applySkin(State& s, Screen& screen, int skin)
+static void applySkin(State& s, const SkinTargets& screen, int skin)
 {
     if (s.SkinNo == skin)
         return;
     s.SkinNo = skin;
     const QString n = QString::number(skin);
-    screen.setBackground(BackgroundPicture(skin, s.FocusList));
-    screen.setCoverPictures(QStringLiteral("SkinCom") + n, QStringLiteral("SkinAnime") + n,
+    screen.main.setBackground(BackgroundPicture(skin, s.FocusList));
+    screen.skin.setCoverPictures(QStringLiteral("SkinCom") + n, QStringLiteral("SkinAnime") + n,
                             QStringLiteral("SkinSub") + n);
-    Screen::FindSkin find;
+    SkinScreen::FindSkin find;
     find.colour = skin == 1 ? DayBoxColour : NightBoxColour;
     find.background = QStringLiteral("SkinMain") + n;
     const char letters[] = "ABCD";
@@ -37,26 +37,26 @@ static void applySkin(State& s, Screen& screen, int skin)
     }
     find.findCom = QStringLiteral("SkinFindCom") + n;
     find.findPad = QStringLiteral("SkinFindPad") + n;
-    screen.setFindSkin(find);
+    screen.skin.setFindSkin(find);
 }
 
-void SkinDay(State& s, Screen& screen)
+void SkinDay(State& s, const SkinTargets& screen)
 {
     applySkin(s, screen, 1);
 }
 
-void SkinNight(State& s, Screen& screen)
+void SkinNight(State& s, const SkinTargets& screen)
 {
     applySkin(s, screen, 2);
 }
 
-void ClockTick(State& s, Screen& screen)
+void ClockTick(State& s, const SkinTargets& screen)
 {
-    screen.setClockText(screen.now().time().toString(QStringLiteral("HH:mm:ss")));
+    screen.skin.setClockText(screen.clock.now().time().toString(QStringLiteral("HH:mm:ss")));
     CheckSkin(s, screen);
 }
 
-void MainWindowLoad(State& s, Screen& screen)
+void MainWindowLoad(State& s, const SkinTargets& screen)
 {
     s.SkinNo = 0;
     CheckSkin(s, screen);

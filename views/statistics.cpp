@@ -21,7 +21,7 @@ QString ShareText(long long dvdDiscs, long long totalDiscs)
     return QString::number(share, 'g', 15).left(5) + u'%';
 }
 
-void CountStats(State& s, Screen& screen)
+void CountStats(State& s, FindWindowScreen& screen)
 {
     static constexpr QStringView locations[] = {u"A-1", u"A-2", u"B", u"C", u"D"};
     static constexpr QStringView ratings[] = {u"★★★★", u"★★★", u"★★", u"★", u"☆"};

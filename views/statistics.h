@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "view_screens.h"
+#include "state.h"
 
 // Disc figures of the whole collection for List1..List14 of the statistics
 // window: total, DVD, waiting, DVD share, five locations, five ratings.
-void CountStats(State& s, Screen& screen);
+void CountStats(State& s, FindWindowScreen& screen);
 
 // The DVD share as List4 shows it: "33.33%", "7%", "0%" for no discs.
 QString ShareText(long long dvdDiscs, long long totalDiscs);

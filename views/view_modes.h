@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/state.h"
+#include "state.h"
 
 // The nine builders of the main list's index. Each one rescans all slots and
 // leaves ListIndex(1..ListCount) holding the listed ids in slot order and the

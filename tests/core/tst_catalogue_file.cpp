@@ -1,6 +1,7 @@
 #include "scripted_screen.h"
-#include "store/catalogue_codec.h"
-#include "store/catalogue_file.h"
+#include "catalogue_codec.h"
+#include "catalogue_file.h"
+#include "lifecycle.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,49 +153,54 @@ class TestCatalogueFile : public QObject
     Q_OBJECT
 
 private:
-    QString m_oldCwd;
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_here; // the catalogue's folder in this test
 
-    static void writeFile(const QString& name, const QByteArray& bytes)
+    QString p(const QString& name) const { return m_here + QLatin1Char('/') + name; }
+    // Points the state at this test's folder.
+    State& here(State& s) const
     {
-        QFile f(name);
+        s.DataDir = m_here;
+        return s;
+    }
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(p(name));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(bytes), bytes.size());
     }
-    static QByteArray readFile(const QString& name)
+    QByteArray readFile(const QString& name) const
     {
-        QFile f(name);
+        QFile f(p(name));
         if (!f.open(QIODevice::ReadOnly))
             return QByteArray("<missing>");
         return f.readAll();
     }
-    static QStringList dirEntries()
+    QStringList dirEntries() const
     {
-        return QDir::current().entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                                         QDir::Name);
+        return QDir(m_here).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
     }
-    static void clearWriteBits(const QString& path)
+    void clearWriteBits(const QString& name) const
     {
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                QFileDevice::ReadOther | QFileDevice::ExeOwner |
-                                                QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(p(name), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOwner |
+                                                   QFileDevice::ExeGroup | QFileDevice::ExeOther));
     }
 
 private slots:
     void init()
     {
-        m_oldCwd = QDir::currentPath();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_here = m_dir->path();
     }
     void cleanup()
     {
-        QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
+        QFile::setPermissions(m_here, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
         for (const QString& name : dirEntries())
-            QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QDir::setCurrent(m_oldCwd);
+            QFile::setPermissions(p(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_dir.reset();
     }
 
@@ -210,7 +216,7 @@ private slots:
                                     "2,\"示例片名乙\",\"\",0,\"\",\"\",\"\",\"\",\"\",1\r\n")));
         auto s = workedExample();
         ScriptedScreen screen;
-        SaveDatabase(*s, screen);
+        SaveDatabase(here(*s), screen);
         QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
         QCOMPARE(screen.log, QStringList{"endProgram"});
         // The same catalogue with both records deleted is the single line 0.
@@ -225,10 +231,9 @@ private slots:
         writeFile("Anime.ini", workedExampleBytes());
         auto s = State::create();
         ScriptedScreen screen;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         QCOMPARE(screen.log, HandOver);
-        QCOMPARE(s->DataPath, QStringLiteral("Anime.ini"));
-        QCOMPARE(s->FileHeader, Cell(QStringLiteral("2003-12-24")));
+                QCOMPARE(s->FileHeader, Cell(QStringLiteral("2003-12-24")));
         QCOMPARE(records(*s),
                  QStringList({"示例片名甲|DVD-9|#3|冒险|★★★★|A-1|第一行\r\n第二行|A-07|#0",
                               "示例片名乙||#0||||||#1"}));
@@ -449,13 +454,13 @@ private slots:
         auto s = State::create();
         ScriptedScreen screen;
         writeFile("Anime.ini", workedExampleBytes());
-        SaveDatabase(*s, screen);
+        SaveDatabase(here(*s), screen);
         QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
         QCOMPARE(readFile("Backup.txt"), workedExampleBytes());
 
         auto loaded = State::create();
         ScriptedScreen screen2;
-        LoadDatabase(*loaded, screen2);
+        LoadDatabase(here(*loaded), screen2);
         QCOMPARE(screen2.log, HandOver);
         QCOMPARE(loaded->RecCount, 0);
         QVERIFY(!loaded->holdsRecord(1));
@@ -465,7 +470,7 @@ private slots:
     {
         auto s = State::create();
         ScriptedScreen screen;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         QCOMPARE(screen.boxes.size(), 0);
         QCOMPARE(screen.log, HandOver);
         QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
@@ -496,7 +501,7 @@ private slots:
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << (yes ? Answer::Yes : Answer::No);
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
 
         QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
@@ -524,7 +529,7 @@ private slots:
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << Answer::Yes;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         QCOMPARE(readFile("Anime.ini.damaged-20031224-120000"), QByteArray("older"));
         QCOMPARE(readFile("Anime.ini.damaged-20031224-120000-2"), QByteArray("\"abc\"\r\n"));
         QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
@@ -558,7 +563,7 @@ private slots:
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << Answer::Yes;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
 
         QCOMPARE(screen.boxes.size(), 2);
         QCOMPARE(screen.boxes[0].text, Text::ReadErrorText);
@@ -571,7 +576,7 @@ private slots:
         if (fileExists)
             QCOMPARE(readFile("Anime.ini"), damaged);
         else
-            QVERIFY(!QFile::exists("Anime.ini"));
+            QVERIFY(!QFile::exists(p("Anime.ini")));
     }
 
     void moreThan5000Records_data()
@@ -593,7 +598,7 @@ private slots:
         writeFile("Anime.ini", manyRecords(count) + tail);
         auto s = State::create();
         ScriptedScreen screen;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         QCOMPARE(s->RecCount, 5000);
         QCOMPARE(s->at(Field::Title, 5000).text(), QStringLiteral("T5000"));
         QCOMPARE(screen.boxes.size(), told ? 1 : 0);
@@ -607,7 +612,7 @@ private slots:
         QCOMPARE(screen.log.mid(told ? 1 : 0), HandOver);
 
         ScriptedScreen saver;
-        SaveDatabase(*s, saver);
+        SaveDatabase(here(*s), saver);
         QCOMPARE(readFile("Anime.ini"), manyRecords(5000));
     }
 
@@ -619,7 +624,7 @@ private slots:
         writeFile("Backup.txt", "old backup");
         auto s = workedExample();
         ScriptedScreen screen;
-        SaveDatabase(*s, screen);
+        SaveDatabase(here(*s), screen);
         QCOMPARE(screen.log, QStringList{"endProgram"});
         QCOMPARE(readFile("Backup.txt"), QByteArray("0\r\n"));
         QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
@@ -673,7 +678,7 @@ private slots:
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
         ScriptedScreen screen;
         FailingWriter writer(failFile.isEmpty() ? QStringLiteral("<none>") : failFile, failAfter);
-        SaveDatabase(*s, screen, writer);
+        SaveDatabase(here(*s), screen, writer);
 
         QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
@@ -707,7 +712,7 @@ private slots:
         rlimit small = old;
         small.rlim_cur = 8192; // the old catalogue fits, the new one does not
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        SaveDatabase(*s, screen);
+        SaveDatabase(here(*s), screen);
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -720,18 +725,16 @@ private slots:
     // A disk that is really full: a small tmpfs, where the system allows it.
     void saveFailsOnFullDisk()
     {
-        QDir().mkdir("small");
-        if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0)
+        QDir(m_here).mkdir("small");
+        const QByteArray small = QFile::encodeName(p("small"));
+        if (mount("tmpfs", small.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
         struct Unmount
         {
-            ~Unmount()
-            {
-                QDir::setCurrent("..");
-                umount("small");
-            }
-        } unmount;
-        QVERIFY(QDir::setCurrent("small"));
+            QByteArray path;
+            ~Unmount() { umount(path.constData()); }
+        } unmount{small};
+        m_here = p("small");
         const QByteArray oldCatalogue = manyRecords(20);
         writeFile("Anime.ini", oldCatalogue);
         writeFile("Backup.txt", "the backup before");
@@ -740,7 +743,7 @@ private slots:
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
 
         ScriptedScreen screen;
-        SaveDatabase(*s, screen);
+        SaveDatabase(here(*s), screen);
         QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
         QCOMPARE(readFile("Anime.ini"), oldCatalogue);
         QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
@@ -793,11 +796,11 @@ private slots:
         putSimple(*s, 1, text, Cell(QStringLiteral("A-1")));
         s->at(Field::Synopsis, 1) = Cell(text + "\r\n" + text);
         ScriptedScreen saver;
-        SaveDatabase(*s, saver);
+        SaveDatabase(here(*s), saver);
         QVERIFY(readFile("Anime.ini").contains(",\"" + bytes + "\","));
         auto back = State::create();
         ScriptedScreen loader;
-        LoadDatabase(*back, loader);
+        LoadDatabase(here(*back), loader);
         QCOMPARE(loader.log, HandOver);
         QCOMPARE(back->at(Field::Title, 1).text(), text);
         QCOMPARE(back->at(Field::Synopsis, 1).text(), text + "\r\n" + text);
@@ -808,7 +811,7 @@ private slots:
     void oversizedFileNotRead()
     {
         {
-            QFile f("Anime.ini");
+            QFile f(p("Anime.ini"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.write("\"2003-12-24\"\r\n") > 0);
             QVERIFY(f.resize(Catalogue::MaxFileSize + 1)); // sparse: no disk used
@@ -816,23 +819,23 @@ private slots:
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << Answer::No;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         QCOMPARE(screen.log, QStringList({"message:数据文件异常", "endProgram"}));
-        QCOMPARE(QFileInfo("Anime.ini").size(), Catalogue::MaxFileSize + 1);
+        QCOMPARE(QFileInfo(p("Anime.ini")).size(), Catalogue::MaxFileSize + 1);
     }
 
     void notARegularFile()
     {
-        QVERIFY(QDir().mkdir("Anime.ini"));
+        QVERIFY(QDir(m_here).mkdir("Anime.ini"));
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << Answer::Yes;
-        LoadDatabase(*s, screen);
+        LoadDatabase(here(*s), screen);
         // Nothing to keep a copy of, so nothing is replaced.
         QCOMPARE(screen.boxes.size(), 2);
         QCOMPARE(screen.boxes[1].text, Text::KeepCopyFailText);
         QCOMPARE(screen.log.last(), QStringLiteral("endProgram"));
-        QVERIFY(QFileInfo("Anime.ini").isDir());
+        QVERIFY(QFileInfo(p("Anime.ini")).isDir());
     }
 
     void hostileContent_data()
@@ -863,8 +866,9 @@ private slots:
         writeFile("Anime.ini", bytes);
         auto s = State::create();
         ScriptedScreen screen;
-        screen.answers << Answer::No;
-        LoadDatabase(*s, screen);
+        if (result == ParseResult::Damaged)
+            screen.answers << Answer::No;
+        LoadDatabase(here(*s), screen);
         QCOMPARE(s->RecCount, recCount);
         if (result == ParseResult::Damaged) {
             QCOMPARE(screen.log, QStringList({"message:数据文件异常", "endProgram"}));

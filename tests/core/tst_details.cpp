@@ -1,7 +1,7 @@
 #include "scripted_screen.h"
 #include "tst_views_fixture.h"
-#include "views/details.h"
-#include "views/lists.h"
+#include "details.h"
+#include "lists.h"
 
 #include <QtTest/QTest>
 

@@ -1,8 +1,8 @@
 #include "scripted_screen.h"
-#include "store/editor.h"
-#include "store/record_commands.h"
+#include "editor.h"
+#include "record_commands.h"
 #include "tst_views_fixture.h"
-#include "views/lists.h"
+#include "lists.h"
 
 #include <QtTest/QTest>
 

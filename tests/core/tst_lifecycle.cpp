@@ -1,5 +1,5 @@
 #include "scripted_screen.h"
-#include "store/lifecycle.h"
+#include "lifecycle.h"
 
 #include <QtTest/QTest>
 

@@ -1,7 +1,7 @@
 #include "scripted_screen.h"
 #include "tst_views_fixture.h"
-#include "views/lists.h"
-#include "views/view_modes.h"
+#include "lists.h"
+#include "view_modes.h"
 
 #include <QtTest/QTest>
 

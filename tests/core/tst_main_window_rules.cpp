@@ -1,7 +1,7 @@
 #include "core/tst_views_fixture.h"
 #include "scripted_screen.h"
-#include "views/lists.h"
-#include "views/main_window_rules.h"
+#include "lists.h"
+#include "main_window_rules.h"
 
 #include <QtTest/QTest>
 

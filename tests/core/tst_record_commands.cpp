@@ -1,7 +1,7 @@
 #include "scripted_screen.h"
-#include "store/record_commands.h"
+#include "record_commands.h"
 #include "tst_views_fixture.h"
-#include "views/lists.h"
+#include "lists.h"
 
 #include <QtTest/QTest>
 

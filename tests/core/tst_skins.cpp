@@ -1,5 +1,5 @@
 #include "scripted_screen.h"
-#include "views/skins.h"
+#include "skins.h"
 
 #include <QtTest/QTest>
 

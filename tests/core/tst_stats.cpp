@@ -1,6 +1,6 @@
 #include "scripted_screen.h"
 #include "tst_views_fixture.h"
-#include "views/statistics.h"
+#include "statistics.h"
 
 #include <QtTest/QTest>
 

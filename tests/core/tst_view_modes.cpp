@@ -1,5 +1,5 @@
 #include "tst_views_fixture.h"
-#include "views/view_modes.h"
+#include "view_modes.h"
 
 #include <QtTest/QTest>
 

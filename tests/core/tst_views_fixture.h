@@ -2,7 +2,7 @@
 
 // Small record-table fixtures shared by the views suites.
 
-#include "store/state.h"
+#include "state.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "form2.h"
 #include "picture_box.h"
 #include "record_list.h"
-#include "store/lifecycle.h"
+#include "lifecycle.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -79,17 +79,15 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString oldDir = QDir::currentPath();
-        const auto restore = qScopeGuard([&] { QDir::setCurrent(oldDir); });
         const QString data = QStringLiteral(MIRELDA_TESTDATA);
         const QByteArray start = ReadAll(data + "/end_to_end_start.ini");
         const QByteArray saved = ReadAll(data + "/end_to_end_saved.ini");
         QVERIFY(!start.isEmpty() && !saved.isEmpty());
         QVERIFY(QFile::copy(data + "/end_to_end_start.ini", dir.filePath("Anime.ini")));
-        QVERIFY(QDir::setCurrent(dir.path()));
 
         auto state = State::create();
         State& s = *state;
+        s.DataDir = dir.path();
         FixedDayScreen screen(s);
         bool ended = false;
         screen.setExitHandler([&] { ended = true; });
@@ -171,8 +169,8 @@ private slots:
         QTRY_VERIFY(ended);
         QCOMPARE(asked, (QStringList{QStringLiteral("确实要删除《秒速五厘米》的记录吗？"),
                                      Text::AskExitText}));
-        QCOMPARE(ReadAll("Backup.txt"), start);
-        QCOMPARE(ReadAll("Anime.ini"), saved);
+        QCOMPARE(ReadAll(dir.filePath("Backup.txt")), start);
+        QCOMPARE(ReadAll(dir.filePath("Anime.ini")), saved);
     }
 };
 

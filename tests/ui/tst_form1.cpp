@@ -6,8 +6,8 @@
 #include "form3.h"
 #include "picture_box.h"
 #include "record_list.h"
-#include "store/lifecycle.h"
-#include "views/lists.h"
+#include "lifecycle.h"
+#include "lists.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -27,7 +27,6 @@ class TestForm1 : public QObject
     };
 
     QTemporaryDir m_dir;
-    QString m_oldDir;
     std::unique_ptr<State> m_state;
     std::unique_ptr<AppScreen> m_screen;
     QPointer<Form1> m_w;
@@ -92,11 +91,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
         setupApplication(*qApp);
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
 
     void init()
     {
@@ -112,6 +108,7 @@ private slots:
             recs << r;
         }
         m_state = StateWith(recs);
+        m_state->DataDir = m_dir.path();
         m_screen = std::make_unique<AppScreen>(*m_state);
         m_boxes.clear();
         m_answers.clear();

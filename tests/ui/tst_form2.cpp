@@ -5,8 +5,8 @@
 #include "form2.h"
 #include "picture_box.h"
 #include "record_list.h"
-#include "store/record_commands.h"
-#include "views/lists.h"
+#include "record_commands.h"
+#include "lists.h"
 
 #include <QAbstractButton>
 #include <QApplication>

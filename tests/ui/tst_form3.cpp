@@ -3,8 +3,8 @@
 #include "core/tst_views_fixture.h"
 #include "form3.h"
 #include "picture_box.h"
-#include "views/find_window.h"
-#include "views/skins.h"
+#include "find_window.h"
+#include "skins.h"
 
 #include <QtTest/QTest>
 

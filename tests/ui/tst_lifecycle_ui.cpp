@@ -2,7 +2,7 @@
 #include "app_setup.h"
 #include "form0.h"
 #include "form1.h"
-#include "store/lifecycle.h"
+#include "lifecycle.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,21 +18,18 @@ class TestLifecycleUi : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_oldDir;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         setupApplication(*qApp);
-        m_oldDir = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
     }
-    void cleanupTestCase() { QDir::setCurrent(m_oldDir); }
 
     void splashWindowTakesNoInputAndTicksOnce()
     {
         auto s = State::create();
+        s->DataDir = m_dir.path();
         AppScreen screen(*s);
         int loads = 0;
         Form0 splash([&] { ++loads; });
@@ -53,6 +50,7 @@ private slots:
     void realMessageBoxHasChineseButtonsAndDefault()
     {
         auto s = State::create();
+        s->DataDir = m_dir.path();
         AppScreen screen(*s);
         QString seenTitle, seenText;
         QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
@@ -86,6 +84,7 @@ private slots:
     void mainWindowFrame()
     {
         auto s = State::create();
+        s->DataDir = m_dir.path();
         AppScreen screen(*s);
         screen.showMain();
         Form1* w = screen.mainWindow();
@@ -113,6 +112,7 @@ private slots:
         QFETCH(bool, ended);
         QFETCH(bool, splashShown);
         auto s = State::create();
+        s->DataDir = m_dir.path();
         AppScreen screen(*s);
         int exits = 0;
         screen.setExitHandler([&] { ++exits; });
@@ -141,6 +141,7 @@ private slots:
     void endingNeverAsksTheUnloadQuestion()
     {
         auto s = State::create();
+        s->DataDir = m_dir.path();
         AppScreen screen(*s);
         screen.setExitHandler([] {});
         int asked = 0;

@@ -3,7 +3,7 @@
 #include "core/tst_views_fixture.h"
 #include "form1.h"
 #include "record_list.h"
-#include "views/lists.h"
+#include "lists.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>

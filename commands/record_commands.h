@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen.h"
+#include "command_screens.h"
 #include "state.h"
 
 // Commands on the current record of the main list (and of the waiting list
@@ -10,19 +10,19 @@
 // record limit first.
 void MakeRoom(State& s);
 
-void AddRecord(State& s, Screen& screen);
-void EditRecord(State& s, Screen& screen);
-void DeleteRecord(State& s, Screen& screen);
+void AddRecord(State& s, const Screens& screen);
+void EditRecord(State& s, const Screens& screen);
+void DeleteRecord(State& s, const Screens& screen);
 void CopyRecord(State& s);
-void PasteRecord(State& s, Screen& screen);
-void SetWaiting(State& s, Screen& screen);
+void PasteRecord(State& s, const Screens& screen);
+void SetWaiting(State& s, const Screens& screen);
 
 // Which record RemoveWaiting takes out of the waiting area.
 enum class WaitTarget {
     WaitList, // the waiting list's current record (its menu, Delete key)
     MainList  // the main list's current record (the waiting toggle of the main menu)
 };
-void RemoveWaiting(State& s, Screen& screen, WaitTarget target = WaitTarget::WaitList);
+void RemoveWaiting(State& s, const Screens& screen, WaitTarget target = WaitTarget::WaitList);
 
 namespace Text {
 inline const QString LibraryFullTitle = QStringLiteral("碟库满");

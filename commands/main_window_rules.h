@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/screen.h"
-#include "store/state.h"
+#include "command_screens.h"
+#include "state.h"
 
 #include <bitset>
 
@@ -80,15 +80,15 @@ void FindWindowShown(DrawerLook& look, bool open);
 
 // Filter k (1 A, 2 B, 3 C, 4 D, 5 all) switched on, or off when it is the
 // current view. Com k shows exactly while the filter is off.
-void ACom(State& s, Screen& screen, DrawerLook& look, int k);
+void ACom(State& s, const Screens& screen, DrawerLook& look, int k);
 // No filter button looks pressed (after a search).
 void ComUP(DrawerLook& look);
 
 // --- the commands ---
-void MCom1(State& s, Screen& screen); // add
-void MCom2(State& s, Screen& screen); // edit
-void MCom3(State& s, Screen& screen); // delete
-void MCom4(State& s, Screen& screen); // open or close the statistics window
+void MCom1(State& s, const Screens& screen); // add
+void MCom2(State& s, const Screens& screen); // edit
+void MCom3(State& s, const Screens& screen); // delete
+void MCom4(State& s, const Screens& screen); // open or close the statistics window
 
 // --- popup menus ---
 
@@ -107,7 +107,7 @@ bool PopsMenuCom(const State& s, bool rightButton);
 bool PopsMenuSub(const State& s, bool rightButton);
 // "等待状态" clicked while checked or not. It acts on the main list's current
 // record, never on the waiting list's. Returns whether it is checked now.
-bool WaitingToggle(State& s, Screen& screen, bool wasChecked);
+bool WaitingToggle(State& s, const Screens& screen, bool wasChecked);
 
 // --- keys of the two lists ---
 

@@ -2,7 +2,7 @@
 
 #include "find_window.h"
 #include "lists.h"
-#include "store/record_commands.h"
+#include "record_commands.h"
 
 #include <Qt>
 
@@ -118,7 +118,7 @@ void FindWindowShown(DrawerLook& look, bool open)
     }
 }
 
-void ACom(State& s, Screen& screen, DrawerLook& look, int k)
+void ACom(State& s, const Screens& screen, DrawerLook& look, int k)
 {
     if (k < 1 || k > 5)
         return;
@@ -126,11 +126,11 @@ void ACom(State& s, Screen& screen, DrawerLook& look, int k)
         s.ViewMode = 0;
         s.ListCount = 0;
         look.show(ComPic(k));
-        RefreshList(s, screen);
+        RefreshList(s, screen.main);
         return;
     }
     s.ViewMode = k;
-    RefreshList(s, screen);
+    RefreshList(s, screen.main);
     // A location view forgets the copied record; the view of all keeps it.
     if (k <= 4)
         s.ClipData[0] = Cell(0);
@@ -148,22 +148,22 @@ void ComUP(DrawerLook& look)
         look.show(ComPic(i));
 }
 
-void MCom1(State& s, Screen& screen)
+void MCom1(State& s, const Screens& screen)
 {
     AddRecord(s, screen);
 }
 
-void MCom2(State& s, Screen& screen)
+void MCom2(State& s, const Screens& screen)
 {
     EditRecord(s, screen);
 }
 
-void MCom3(State& s, Screen& screen)
+void MCom3(State& s, const Screens& screen)
 {
     DeleteRecord(s, screen);
 }
 
-void MCom4(State& s, Screen& screen)
+void MCom4(State& s, const Screens& screen)
 {
     if (s.FindOpen == 0)
         Form3_Open(s, screen);
@@ -190,7 +190,7 @@ bool PopsMenuSub(const State& s, bool rightButton)
     return rightButton && s.WaitCount != 0;
 }
 
-bool WaitingToggle(State& s, Screen& screen, bool wasChecked)
+bool WaitingToggle(State& s, const Screens& screen, bool wasChecked)
 {
     if (wasChecked) {
         RemoveWaiting(s, screen, WaitTarget::MainList);

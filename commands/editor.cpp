@@ -1,7 +1,7 @@
 #include "editor.h"
 
 #include "record_commands.h"
-#include "views/lists.h"
+#include "lists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,27 +156,27 @@ void DataPut(State& s, const EditorFields& f)
         s.at(Field::Waiting, slot) = Cell(0);
 }
 
-void EditorSave(State& s, Screen& screen, const EditorFields& f)
+void EditorSave(State& s, const Screens& screen, const EditorFields& f)
 {
     if (s.EditFlag == 0)
         MakeRoom(s);
     DataPut(s, f);
-    RefreshList(s, screen);
-    screen.Form2_Close();
+    RefreshList(s, screen.main);
+    screen.editor.Form2_Close();
 }
 
-bool EditorAddNext(State& s, Screen& screen, EditorFields& f)
+bool EditorAddNext(State& s, const Screens& screen, EditorFields& f)
 {
     if (IsEditMode(s))
         return false;
     if (s.RecCount >= AddNextLimit) {
-        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
                        Text::LibraryFullTitle);
         return false;
     }
     MakeRoom(s);
     DataPut(s, f);
-    RefreshList(s, screen);
+    RefreshList(s, screen.main);
     DataClear(f);
     return true;
 }

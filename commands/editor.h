@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen.h"
+#include "command_screens.h"
 #include "state.h"
 
 #include <QString>
@@ -58,8 +58,8 @@ void DataPut(State& s, const EditorFields& f);
 
 // Com2 (编辑终了): stores the record, new in add mode, rebuilds the lists and
 // closes the editor.
-void EditorSave(State& s, Screen& screen, const EditorFields& f);
+void EditorSave(State& s, const Screens& screen, const EditorFields& f);
 // Com1 (下一记录), add mode only: stores the record and clears `f` for the
 // next one. Refused with a message while fewer than two slots are free, so
 // that the final save always has one. Returns whether it stored.
-bool EditorAddNext(State& s, Screen& screen, EditorFields& f);
+bool EditorAddNext(State& s, const Screens& screen, EditorFields& f);

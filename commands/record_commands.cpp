@@ -1,7 +1,7 @@
 #include "record_commands.h"
 
-#include "views/details.h"
-#include "views/lists.h"
+#include "details.h"
+#include "lists.h"
 
 QString Text::EditCaption(const QString& title)
 {
@@ -36,36 +36,36 @@ void MakeRoom(State& s)
     }
 }
 
-void AddRecord(State& s, Screen& screen)
+void AddRecord(State& s, const Screens& screen)
 {
     if (s.RecCount >= State::MaxRecords) {
-        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
                        Text::LibraryFullTitle);
         return;
     }
-    screen.setEditorCaption(Text::AddCaption);
+    screen.editor.setEditorCaption(Text::AddCaption);
     s.EditFlag = 0;
     s.EditRec = CurrentListSlot(s);
-    screen.Form2_Open();
+    screen.editor.Form2_Open();
 }
 
-void EditRecord(State& s, Screen& screen)
+void EditRecord(State& s, const Screens& screen)
 {
     const int slot = CurrentListSlot(s);
     if (!s.holdsRecord(slot))
         return;
-    screen.setEditorCaption(Text::EditCaption(s.at(Field::Title, slot).text()));
+    screen.editor.setEditorCaption(Text::EditCaption(s.at(Field::Title, slot).text()));
     s.EditFlag = 1;
     s.EditRec = slot;
-    screen.Form2_Open();
+    screen.editor.Form2_Open();
 }
 
-void DeleteRecord(State& s, Screen& screen)
+void DeleteRecord(State& s, const Screens& screen)
 {
     const int slot = CurrentListSlot(s);
     if (!s.holdsRecord(slot))
         return;
-    if (screen.message(MsgIcon::Question, MsgButtons::YesNo,
+    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo,
                        Text::DeleteQuestion(s.at(Field::Title, slot).text()),
                        Text::DeleteTitle) != Answer::Yes)
         return;
@@ -77,7 +77,7 @@ void DeleteRecord(State& s, Screen& screen)
     // The freed slot keeps a stale copy of the last record; readers skip it.
     s.at(Field::Id, s.RecCount) = Cell(0);
     s.RecCount -= 1;
-    RefreshList(s, screen);
+    RefreshList(s, screen.main);
 }
 
 void CopyRecord(State& s)
@@ -90,10 +90,10 @@ void CopyRecord(State& s)
         s.ClipData[f] = s.at(f, slot);
 }
 
-void PasteRecord(State& s, Screen& screen)
+void PasteRecord(State& s, const Screens& screen)
 {
     if (s.RecCount >= State::MaxRecords) {
-        screen.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullPaste,
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullPaste,
                        Text::LibraryFullTitle);
         return;
     }
@@ -102,17 +102,17 @@ void PasteRecord(State& s, Screen& screen)
     s.at(Field::Id, s.EditRec) = Cell(s.EditRec);
     for (int f = Field::Title; f <= Field::Spare; ++f)
         s.at(f, s.EditRec) = s.ClipData[f];
-    RefreshList(s, screen);
+    RefreshList(s, screen.main);
 }
 
-void SetWaiting(State& s, Screen& screen)
+void SetWaiting(State& s, const Screens& screen)
 {
     if (s.ListRow != 0)
         s.at(Field::Waiting, CurrentListSlot(s)) = Cell(1);
-    RefreshWaitList(s, screen);
+    RefreshWaitList(s, screen.main);
 }
 
-void RemoveWaiting(State& s, Screen& screen, WaitTarget target)
+void RemoveWaiting(State& s, const Screens& screen, WaitTarget target)
 {
     const int row = target == WaitTarget::WaitList ? s.WaitRow : s.ListRow;
     if (row == 0)
@@ -120,17 +120,17 @@ void RemoveWaiting(State& s, Screen& screen, WaitTarget target)
     const int slot = target == WaitTarget::WaitList ? CurrentWaitSlot(s) : CurrentListSlot(s);
     if (s.at(Field::Waiting, slot).isZero())
         return;
-    screen.message(MsgIcon::Information, MsgButtons::Ok,
+    screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
                    Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
                    Text::RemoveWaitingTitle);
     s.at(Field::Waiting, slot) = Cell(0);
-    RefreshWaitList(s, screen);
-    ShowWaitDetails(s, screen);
+    RefreshWaitList(s, screen.main);
+    ShowWaitDetails(s, screen.main);
     if (s.WaitCount == 0) {
         s.FocusList = 1;
-        SetBackground(s, screen);
-        RefreshList(s, screen);
+        SetBackground(s, screen.main);
+        RefreshList(s, screen.main);
     } else {
-        screen.focusWaitList();
+        screen.main.focusWaitList();
     }
 }

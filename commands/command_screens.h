@@ -1,0 +1,69 @@
+#pragma once
+
+#include "skins.h"
+#include "view_screens.h"
+
+#include <QString>
+
+// What the commands ask of the screen beyond what the views show.
+
+enum class MsgIcon { Error, Question, Information };
+enum class MsgButtons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// Modal message boxes; the first button is the default.
+class Questions
+{
+public:
+    virtual ~Questions() = default;
+    virtual Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
+                           const QString& title) = 0;
+};
+
+// The record editor window (Form2).
+class EditorScreen
+{
+public:
+    virtual ~EditorScreen() = default;
+    // The caption the platform shows with the editor's task-bar entry.
+    virtual void setEditorCaption(const QString& caption) = 0;
+    // Hides the main window and shows the editor, cleared, or loaded from
+    // EditRec when EditFlag is 1.
+    virtual void Form2_Open() = 0;
+    // Hides the editor and shows the main window again.
+    virtual void Form2_Close() = 0;
+};
+
+// The windows' life: the splash window, the hand-over and the end.
+class ProgramScreen
+{
+public:
+    virtual ~ProgramScreen() = default;
+    // Shows a new splash window whose single timer tick runs Form0Load.
+    virtual void showSplash() = 0;
+    virtual void closeSplash() = 0;
+    // Creates the find and editor windows, hidden.
+    virtual void createHiddenWindows() = 0;
+    // Shows the main window, creating it when there is none; its load event
+    // runs before it becomes visible.
+    virtual void showMain() = 0;
+    // Ends the process at once: no close handlers, no further events.
+    virtual void endProgram() = 0;
+};
+
+// Every screen a command may speak to.
+struct Screens
+{
+    Questions& ask;
+    const Clock& clock;
+    ProgramScreen& program;
+    MainWindowScreen& main;
+    EditorScreen& editor;
+    FindWindowScreen& find;
+    SkinScreen& skin;
+};
+
+inline SkinTargets SkinTargetsOf(const Screens& s)
+{
+    return SkinTargets{s.clock, s.skin, s.main};
+}

@@ -1,0 +1,130 @@
+#include "lifecycle.h"
+
+#include "catalogue_codec.h"
+#include "catalogue_file.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void handOver(const Screens& screen)
+{
+    screen.program.createHiddenWindows();
+    screen.program.showMain();
+    screen.program.closeSplash();
+}
+
+} // namespace
+
+void Main(State& s, const Screens& screen)
+{
+    s.SplashMode = 0;
+    screen.program.showSplash();
+}
+
+void Form0Load(State& s, const Screens& screen)
+{
+    if (s.SplashMode == 0)
+        LoadDatabase(s, screen);
+    else if (s.SplashMode == 1)
+        SaveDatabase(s, screen);
+}
+
+void AskExit(State& s, const Screens& screen)
+{
+    switch (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoCancel, Text::AskExitText,
+                           Text::SaveTitle)) {
+    case Answer::Yes:
+        s.SplashMode = 1;
+        screen.program.showSplash();
+        break;
+    case Answer::No:
+        screen.program.endProgram();
+        break;
+    default:
+        break;
+    }
+}
+
+void UnloadQuestion(State& s, const Screens& screen)
+{
+    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo, Text::UnloadText, Text::SaveTitle) ==
+        Answer::Yes) {
+        s.SplashMode = 1;
+        screen.program.showSplash();
+    } else {
+        screen.program.endProgram();
+    }
+}
+
+void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
+{
+    const QString path = CataloguePath(s.DataDir);
+    for (;;) {
+        QByteArray bytes;
+        const bool present = QFileInfo::exists(path);
+        // A file that cannot be created or read reads as one with nothing in
+        // it: damaged at its header.
+        if (!(present || WriteEmptyFile(path, writer)) || !ReadCatalogueBytes(path, &bytes))
+            bytes.clear();
+        const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, s);
+        bytes = QByteArray();
+
+        if (outcome.result != Catalogue::ParseResult::Damaged) {
+            if (outcome.truncated)
+                screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::TooManyText,
+                                   Text::TooManyTitle);
+            handOver(screen);
+            return;
+        }
+
+        if (screen.ask.message(MsgIcon::Error, MsgButtons::YesNo, Text::ReadErrorText,
+                               Text::ReadErrorTitle) != Answer::Yes) {
+            screen.program.endProgram();
+            return;
+        }
+        if (QFileInfo::exists(path) && !KeepDamagedCopy(path, screen.clock.now())) {
+            screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::KeepCopyFailText,
+                               Text::ReadErrorTitle);
+            screen.program.endProgram();
+            return;
+        }
+        if (!WriteEmptyFile(path, writer)) {
+            screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::ReinitFailText,
+                               Text::ReadErrorTitle);
+            screen.program.endProgram();
+            return;
+        }
+        // Damaged records leave the table already empty; a damaged header
+        // starts the load again, which now finds the empty catalogue.
+        if (outcome.inRecords) {
+            handOver(screen);
+            return;
+        }
+    }
+}
+
+void LoadDatabase(State& s, const Screens& screen)
+{
+    CatalogueWriter writer;
+    LoadDatabase(s, screen, writer);
+}
+
+void SaveDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
+{
+    const QByteArray bytes = Catalogue::serialiseCatalogue(s, screen.clock.now().date());
+    if (!SaveCatalogueFiles(s.DataDir, bytes, writer)) {
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::WriteFailText,
+                           Text::WriteFailTitle);
+        screen.program.showMain();
+        screen.program.closeSplash();
+        return;
+    }
+    screen.program.endProgram();
+}
+
+void SaveDatabase(State& s, const Screens& screen)
+{
+    CatalogueWriter writer;
+    SaveDatabase(s, screen, writer);
+}
