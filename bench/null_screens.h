@@ -20,7 +20,8 @@ public:
     Answer answer;
     QString failed;
 
-    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString&) override
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString&,
+                   const QString& = QString()) override
     {
         if (icon == MsgIcon::Error)
             failed = text;

@@ -16,8 +16,9 @@ class Questions
 {
 public:
     virtual ~Questions() = default;
+    // `detail` is shown folded away under the text (the reason of a failure).
     virtual Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
-                           const QString& title) = 0;
+                           const QString& title, const QString& detail = QString()) = 0;
 };
 
 // The record editor window (Form2).

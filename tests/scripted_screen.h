@@ -27,6 +27,7 @@ public:
         MsgButtons buttons;
         QString text;
         QString title;
+        QString detail;
     };
 
     QList<Answer> answers;
@@ -50,10 +51,10 @@ public:
     operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
     operator SkinTargets() { return SkinTargets{*this, *this, *this}; }
 
-    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
-                   const QString& title) override
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString& title,
+                   const QString& detail = QString()) override
     {
-        boxes.append({icon, buttons, text, title});
+        boxes.append({icon, buttons, text, title, detail});
         log << QStringLiteral("message:") + title;
         if (buttons == MsgButtons::Ok)
             return Answer::Ok;

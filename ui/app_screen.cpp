@@ -39,7 +39,7 @@ AppScreen::~AppScreen()
 }
 
 Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
-                          const QString& title)
+                          const QString& title, const QString& detail)
 {
     if (m_answerer)
         return m_answerer(icon, buttons, text, title);
@@ -71,6 +71,8 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     QMessageBox box(boxIcon, title, text, set, owner);
     box.setObjectName(QStringLiteral("MirelaMessage"));
     box.setDefaultButton(first);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     // Closing the box with the title bar or Esc counts as its last button.
     if (buttons == MsgButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);

@@ -32,8 +32,8 @@ public:
     explicit AppScreen(State& state, QObject* parent = nullptr);
     ~AppScreen() override;
 
-    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
-                   const QString& title) override;
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString& title,
+                   const QString& detail = QString()) override;
     QDateTime now() const override;
 
     // The core takes its screens as a bundle; this object is all of them.

@@ -79,11 +79,11 @@ public:
     const State* state = nullptr;
     int slot = 0;
     QList<int> flagsAtMessage;
-    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text,
-                   const QString& title) override
+    Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString& title,
+                   const QString& detail = QString()) override
     {
         flagsAtMessage << int(state->at(Field::Waiting, slot).number());
-        return ScriptedScreen::message(icon, buttons, text, title);
+        return ScriptedScreen::message(icon, buttons, text, title, detail);
     }
 };
 

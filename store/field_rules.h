@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QStringList>
+
+// The values a record's fields may hold, as the record editor offers them.
+// One definition for the editor, the file's group order, the row pictures,
+// the statistics and the import.
+namespace FieldRules {
+
+// Shelf locations, in the order the catalogue file groups them (records with
+// no location follow them).
+inline const QStringList& Locations()
+{
+    static const QStringList v = {QStringLiteral("A-1"), QStringLiteral("A-2"),
+                                  QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    return v;
+}
+
+inline const QStringList& Media()
+{
+    static const QStringList v = {QStringLiteral("DVD-5"), QStringLiteral("DVD-9"),
+                                  QStringLiteral("MPEG"), QStringLiteral("MUSIC"),
+                                  QStringLiteral("CDROM")};
+    return v;
+}
+
+// Star grades, best first.
+inline const QStringList& Ratings()
+{
+    static const QStringList v = {QStringLiteral("★★★★"), QStringLiteral("★★★"),
+                                  QStringLiteral("★★"), QStringLiteral("★"), QStringLiteral("☆")};
+    return v;
+}
+
+inline constexpr int MaxDiscs = 99;
+
+// The disc spinners stand at 0 at the top, which means 99 discs.
+inline constexpr int DiscsAtPosition(int position)
+{
+    return MaxDiscs - position;
+}
+inline constexpr int PositionOfDiscs(int discs)
+{
+    return MaxDiscs - discs;
+}
+
+} // namespace FieldRules
