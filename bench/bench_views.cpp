@@ -73,11 +73,13 @@ State& Table()
     return *s;
 }
 
-// First so that it pays for the code page table that later calls reuse.
+// What the first synopsis character of a run costs.
 void BM_SynopsisColumnsFirstUse(benchmark::State& st)
 {
-    for (auto _ : st)
-        benchmark::DoNotOptimize(SynopsisColumns(U'中'));
+    for (auto _ : st) {
+        CodePageWidths widths;
+        benchmark::DoNotOptimize(widths.columns(U'中'));
+    }
 }
 BENCHMARK(BM_SynopsisColumnsFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond);
 

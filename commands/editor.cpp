@@ -1,5 +1,7 @@
 #include "editor.h"
 
+#include "field_rules.h"
+
 #include "record_commands.h"
 #include "lists.h"
 
@@ -13,24 +15,15 @@ constexpr int AddNextLimit = State::MaxRecords - 1;
 
 const QStringList& ChoiceValues(Choice group)
 {
-    static const QStringList place = {QStringLiteral("A-1"), QStringLiteral("A-2"),
-                                      QStringLiteral("B"), QStringLiteral("C"),
-                                      QStringLiteral("D")};
-    static const QStringList media = {QStringLiteral("DVD-5"), QStringLiteral("DVD-9"),
-                                      QStringLiteral("MPEG"), QStringLiteral("MUSIC"),
-                                      QStringLiteral("CDROM")};
-    static const QStringList rating = {QStringLiteral("★★★★"), QStringLiteral("★★★"),
-                                       QStringLiteral("★★"), QStringLiteral("★"),
-                                       QStringLiteral("☆")};
     switch (group) {
     case Choice::Place:
-        return place;
+        return FieldRules::Locations();
     case Choice::Media:
-        return media;
+        return FieldRules::Media();
     case Choice::Rating:
         break;
     }
-    return rating;
+    return FieldRules::Ratings();
 }
 
 QString& Selected(EditorFields& f, Choice group)
@@ -72,7 +65,7 @@ bool CoverShown(const EditorFields& f, Choice group, int index)
 
 int Discs(const EditorFields& f)
 {
-    return 99 - f.discPosition;
+    return FieldRules::DiscsAtPosition(f.discPosition);
 }
 
 QString DiscText(const EditorFields& f)
@@ -120,7 +113,8 @@ void DataLoad(const State& s, EditorFields& f)
     // outside that shows and stores the nearest it can.
     const double discs = s.at(Field::Discs, slot).number();
     const double rounded = std::isfinite(discs) ? std::round(discs) : 0.0;
-    f.discPosition = 99 - int(std::clamp(rounded, 0.0, 99.0));
+    f.discPosition =
+        FieldRules::PositionOfDiscs(int(std::clamp(rounded, 0.0, double(FieldRules::MaxDiscs))));
     f.data4 = s.at(Field::Genre, slot).text();
     f.data7 = s.at(Field::Synopsis, slot).text();
     f.data8 = s.at(Field::DiscNo, slot).text();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_screens.h"
+#include "field_rules.h"
 #include "state.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ struct EditorFields
     QString data4;         // type
     QString data7;         // synopsis, line breaks as CR LF
     QString data8;         // disc number
-    int discPosition = 99; // Disc scroll bar, 0 at the top; discs = 99 - position
+    int discPosition = FieldRules::PositionOfDiscs(0); // Disc scroll bar, 0 at the top
     QString selPlace;
     QString selMedia;
     QString selRating;

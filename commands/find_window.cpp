@@ -1,5 +1,7 @@
 #include "find_window.h"
 
+#include "field_rules.h"
+
 #include "lists.h"
 #include "statistics.h"
 
@@ -9,8 +11,8 @@ void Form3_Open(State& s, const Screens& screen)
 {
     s.FindOpen = 1;
     screen.find.setFindText(QString());
-    s.DiscPosition = 99;
-    screen.find.setFindDisc(QStringLiteral("0"), 99);
+    s.DiscPosition = FieldRules::PositionOfDiscs(0);
+    screen.find.setFindDisc(QStringLiteral("0"), s.DiscPosition);
     CountStats(s, screen.find);
     ChooseFindMode(s, screen, 1);
     screen.find.setFindWindowShown(true);
@@ -34,8 +36,9 @@ void ChooseFindMode(State& s, const Screens& screen, int mode)
 
 void DiscChange(State& s, const Screens& screen, int position)
 {
-    s.DiscPosition = std::clamp(position, 0, 99);
-    screen.find.setFindDisc(QString::number(99 - s.DiscPosition), s.DiscPosition);
+    s.DiscPosition = std::clamp(position, 0, FieldRules::MaxDiscs);
+    screen.find.setFindDisc(QString::number(FieldRules::DiscsAtPosition(s.DiscPosition)),
+                            s.DiscPosition);
 }
 
 void DoFind(State& s, const Screens& screen, const QString& findMsg, const QString& findDisc)

@@ -1,10 +1,11 @@
 #include "catalogue_codec.h"
 
+#include "field_rules.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -20,49 +21,11 @@ bool isBlank(char c)
     return c == ' ' || c == '\r' || c == '\n';
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isAscii(const char* b, const char* e)
 {
     for (; b != e; ++b)
         if (static_cast<unsigned char>(*b) >= 0x80)
             return false;
-    return true;
-}
-
-// The grammar of rule 3: optional sign, digits, optional point and digits.
-// Out of range counts as "not a number", so every number read is finite.
-bool parseNumber(const char* b, const char* e, double* out)
-{
-    const char* p = b;
-    bool negative = false;
-    if (p != e && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    const char* digitsStart = p;
-    int digits = 0;
-    while (p != e && isDigit(*p)) {
-        ++p;
-        ++digits;
-    }
-    if (p != e && *p == '.') {
-        ++p;
-        while (p != e && isDigit(*p)) {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0 || p != e)
-        return false;
-    double v = 0;
-    const auto r = std::from_chars(digitsStart, e, v, std::chars_format::fixed);
-    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
-        return false;
-    *out = negative ? -v : v;
     return true;
 }
 
@@ -303,7 +266,7 @@ Cell toCell(const RawField& f, TextDecoder& dec)
         return Cell(dec.decode(f.b, f.e));
     case RawField::Unquoted: {
         double v = 0;
-        if (parseNumber(f.b, f.e, &v))
+        if (Cell::parseNumber(f.b, f.e, &v))
             return Cell(v);
         QString t = dec.decode(f.b, f.e);
         // Keeps the table writable: a double quote could never be written back.
@@ -315,25 +278,10 @@ Cell toCell(const RawField& f, TextDecoder& dec)
     return Cell();
 }
 
-// Plain decimal, never an exponent, and enough digits to read back the same.
 void appendNumber(Out& out, double v)
 {
-    char buf[400];
-    std::to_chars_result r;
-    if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0)
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-    if (r.ec != std::errc())
-        r.ptr = buf; // cannot happen for a finite double: the longest is ~330
-    out.put(buf, r.ptr - buf);
-}
-
-QString numberText(double v)
-{
-    Out out(32);
-    appendNumber(out, v);
-    return QString::fromLatin1(out.take());
+    char buf[Cell::NumberTextMax];
+    out.put(buf, Cell::formatNumber(v, buf));
 }
 
 void appendCell(Out& out, const Cell& c, TextEncoder& enc)
@@ -362,7 +310,7 @@ bool headerIsEmpty(const Cell& h)
 // not UTF-16 units.
 bool headerLooksDated(const Cell& h)
 {
-    const QString t = h.isNumber() ? numberText(h.number()) : h.text();
+    const QString t = h.text();
     int chars = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (t.at(i).isLowSurrogate() && i > 0 && t.at(i - 1).isHighSurrogate())
@@ -456,12 +404,12 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
 
 QByteArray serialiseCatalogue(const State& s, QDate date)
 {
-    // Groups in writing order; a location none of these (only from a
-    // hand-edited file) goes last rather than being lost.
-    static const QString locations[] = {QStringLiteral("A-1"), QStringLiteral("A-2"),
-                                        QStringLiteral("B"),   QStringLiteral("C"),
-                                        QStringLiteral("D"),   QString()};
-    constexpr int unknownGroup = 6;
+    // Groups in writing order: the five locations, then no location; a
+    // location none of these (only from a hand-edited file) goes last rather
+    // than being lost.
+    const QStringList& locations = FieldRules::Locations();
+    const int noLocationGroup = int(locations.size());
+    const int unknownGroup = noLocationGroup + 1;
     std::array<signed char, State::Slots> group;
     group.fill(-1);
     int records = 0;
@@ -471,12 +419,12 @@ QByteArray serialiseCatalogue(const State& s, QDate date)
             continue;
         ++records;
         const Cell& loc = s.at(Field::Location, slot);
-        group[slot] = unknownGroup;
-        if (loc.isEmpty()) {
-            group[slot] = 5;
-        } else if (const QString* t = loc.textPtr()) {
-            for (int g = 0; g < 6; ++g) {
-                if (*t == locations[g]) {
+        group[slot] = static_cast<signed char>(unknownGroup);
+        if (loc.equalsText(u"")) {
+            group[slot] = static_cast<signed char>(noLocationGroup);
+        } else {
+            for (int g = 0; g < noLocationGroup; ++g) {
+                if (loc.equalsText(locations[g])) {
                     group[slot] = static_cast<signed char>(g);
                     break;
                 }

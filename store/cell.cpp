@@ -1,6 +1,9 @@
 #include "cell.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 double Cell::number() const
@@ -39,37 +42,66 @@ QString Cell::text() const
     }
 }
 
-bool Cell::parseNumber(const QString& s, double* out)
+bool Cell::parseNumber(const char* b, const char* e, double* out)
 {
-    const int n = int(s.size());
-    int i = 0;
-    if (i < n && (s[i] == u'-' || s[i] == u'+'))
-        ++i;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = b;
+    bool negative = false;
+    if (p != e && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    const char* digitsStart = p;
     int digits = 0;
-    while (i < n && s[i] >= u'0' && s[i] <= u'9') {
-        ++i;
+    while (p != e && isDigit(*p)) {
+        ++p;
         ++digits;
     }
-    if (i < n && s[i] == u'.') {
-        ++i;
-        while (i < n && s[i] >= u'0' && s[i] <= u'9') {
-            ++i;
+    if (p != e && *p == '.') {
+        ++p;
+        while (p != e && isDigit(*p)) {
+            ++p;
             ++digits;
         }
     }
-    if (digits == 0 || i != n)
+    if (digits == 0 || p != e)
         return false;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    double v = 0;
+    const auto r = std::from_chars(digitsStart, e, v, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
         return false;
-    *out = d;
+    *out = negative ? -v : v;
     return true;
+}
+
+bool Cell::parseNumber(QStringView s, double* out)
+{
+    // Only ASCII can be a number; anything longer than a double's longest
+    // plain form cannot be one we wrote, but is read all the same.
+    QVarLengthArray<char, 64> ascii(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x80)
+            return false;
+        ascii[i] = char(c);
+    }
+    return parseNumber(ascii.constData(), ascii.constData() + ascii.size(), out);
+}
+
+int Cell::formatNumber(double n, char* buf)
+{
+    std::to_chars_result r;
+    if (n == std::floor(n) && std::fabs(n) < 9007199254740992.0)
+        r = std::to_chars(buf, buf + NumberTextMax, static_cast<long long>(n));
+    else
+        r = std::to_chars(buf, buf + NumberTextMax, n, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        return 0; // cannot happen for a finite double: the longest is ~330
+    return int(r.ptr - buf);
 }
 
 QString Cell::numberText(double n)
 {
-    if (n == std::floor(n) && std::fabs(n) < 9.007199254740992e15)
-        return QString::number(static_cast<long long>(n));
-    return QString::number(n, 'g', 15);
+    char buf[NumberTextMax];
+    return QString::fromLatin1(buf, formatNumber(n, buf));
 }

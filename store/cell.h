@@ -32,12 +32,26 @@ public:
     // Cheap access to a stored text without conversion; nullptr otherwise.
     const QString* textPtr() const { return std::get_if<QString>(&m_v); }
 
+    // Compared with a text: an empty cell reads as "", a number is never equal.
+    bool equalsText(QStringView t) const
+    {
+        if (const QString* p = textPtr())
+            return *p == t;
+        return isEmpty() && t.isEmpty();
+    }
+
     // "Field 0 is 0": the slot holds no record.
     bool isZero() const { return number() == 0; }
 
-    // Reads a number the way the catalogue file and the comparisons do:
-    // optional sign, digits, optional decimal point and digits.
-    static bool parseNumber(const QString& s, double* out);
+    // The number grammar of the catalogue file and the comparisons: optional
+    // sign, digits, optional decimal point and digits. Out of range counts as
+    // "not a number", so every number read is finite.
+    static bool parseNumber(const char* b, const char* e, double* out);
+    static bool parseNumber(QStringView s, double* out);
+    // Plain decimal, never an exponent, with enough digits to read back the
+    // same: what the panel, the searches and the file all show.
+    static constexpr int NumberTextMax = 400;
+    static int formatNumber(double n, char* buf); // buf holds NumberTextMax
     static QString numberText(double n);
 
     friend bool operator==(const Cell& a, const Cell& b) { return a.m_v == b.m_v; }

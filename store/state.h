@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cell.h"
+#include "code_page_widths.h"
+#include "field_rules.h"
 
 #include <array>
 #include <memory>
@@ -44,12 +46,15 @@ struct State
     int FindMatch = 0;
     // The statistics window's own state: its search mode and disc spinner.
     int FindMode = 0;
-    int DiscPosition = 99;
+    int DiscPosition = FieldRules::PositionOfDiscs(0);
 
     int SynStart = 0;
     int SynShown = 0;
 
     // The folder of "Anime.ini" and "Backup.txt"; main passes the current one.
+    // Synopsis widths, learnt a character at a time.
+    CodePageWidths Widths;
+
     QString DataDir = QStringLiteral(".");
     Cell FileHeader;
 

@@ -131,7 +131,7 @@ void Form2::build()
     m_disc = new QScrollBar(Qt::Vertical, this);
     m_disc->setObjectName(QStringLiteral("Disc"));
     m_disc->setGeometry(536, 176, 17, 25);
-    m_disc->setRange(0, 99);
+    m_disc->setRange(0, FieldRules::MaxDiscs);
     m_disc->setSingleStep(1);
     m_disc->setPageStep(1);
     m_disc->setFocusPolicy(Qt::StrongFocus);

@@ -90,10 +90,10 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
     m_disc = new QScrollBar(Qt::Vertical, this);
     m_disc->setObjectName(QStringLiteral("Disc"));
     m_disc->setGeometry(304, 264, 17, 25);
-    m_disc->setRange(0, 99);
+    m_disc->setRange(0, FieldRules::MaxDiscs);
     m_disc->setSingleStep(1);
     m_disc->setPageStep(1);
-    m_disc->setValue(99);
+    m_disc->setValue(FieldRules::PositionOfDiscs(0));
     m_disc->setToolTip(QStringLiteral("选择碟数（按碟数查询）"));
     m_disc->setAccessibleName(QStringLiteral("碟数"));
     m_disc->installEventFilter(this);

@@ -2,57 +2,10 @@
 
 #include "lists.h"
 
-#include <QStringEncoder>
 #include <QVarLengthArray>
 
-#include <bitset>
-#include <memory>
 
 namespace {
-
-// Code lengths are asked of the converter a character at a time, the first
-// time each one is met: building the whole table up front cost the first
-// refresh after start-up several milliseconds. Everything runs on one thread.
-class WideTable
-{
-public:
-    WideTable() : m_enc("GBK")
-    {
-        if (!m_enc.isValid())
-            m_enc = QStringEncoder("GB18030");
-    }
-
-    bool wide(char16_t c)
-    {
-        if (!m_known.test(c)) {
-            m_known.set(c);
-            if (isWide(c))
-                m_wide.set(c);
-        }
-        return m_wide.test(c);
-    }
-
-private:
-    // Two bytes, or the single byte 0; a four-byte GB18030 code, a dropped
-    // character or a substitute is not in code page 936.
-    bool isWide(char16_t c)
-    {
-        if (!m_enc.isValid() || QChar::isSurrogate(c))
-            return false;
-        const QByteArray b = m_enc.encode(QStringView(&c, 1));
-        return b.size() == 2 || (b.size() == 1 && b[0] == 0);
-    }
-
-    QStringEncoder m_enc;
-    std::bitset<0x10000> m_known;
-    std::bitset<0x10000> m_wide;
-};
-
-WideTable& Wide()
-{
-    static const std::unique_ptr<WideTable> table = std::make_unique<WideTable>();
-    return *table;
-}
 
 const QString& FieldText(const State& s, int field, int slot, QString& scratch)
 {
@@ -84,11 +37,6 @@ void ShowRecord(State& s, MainWindowScreen& screen, int slot)
 }
 
 } // namespace
-
-int SynopsisColumns(char32_t c)
-{
-    return c < 0x10000 && Wide().wide(char16_t(c)) ? 2 : 1;
-}
 
 void ShowListDetails(State& s, MainWindowScreen& screen)
 {
@@ -142,7 +90,7 @@ void ShowSynopsis(State& s, MainWindowScreen& screen, const QString& text)
             else if (QChar::isSurrogate(u))
                 width += 1; // beyond the BMP or a lone half: not in code page 936
             else
-                width += SynopsisColumns(u);
+                width += s.Widths.columns(u);
         }
         const qsizetype from = std::min<qsizetype>(s.SynShown, length);
         const qsizetype to = std::min<qsizetype>(qsizetype(s.SynShown) + count, length);

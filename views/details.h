@@ -16,7 +16,3 @@ void ClearDetails(State& s, MainWindowScreen& screen);
 void ShowSynopsis(State& s, MainWindowScreen& screen, const QString& text);
 // Click on any of the three synopsis lines: pages the active list's record.
 void Data7Click(State& s, MainWindowScreen& screen);
-
-// Columns a synopsis character takes: 2 when its code page 936 code has two
-// bytes or is 0, otherwise 1 (also for characters the code page lacks).
-int SynopsisColumns(char32_t c);

@@ -1,16 +1,10 @@
 #include "lists.h"
 
 #include "details.h"
+#include "field_rules.h"
 #include "view_modes.h"
 
 namespace {
-
-bool IsText(const Cell& c, QStringView value)
-{
-    if (const QString* t = c.textPtr())
-        return *t == value;
-    return c.isEmpty() && value.isEmpty();
-}
 
 int IndexAt(const std::array<int, State::Slots>& index, int row)
 {
@@ -63,18 +57,18 @@ QString RowText(const State& s, int slot)
 
 RowPicture MainRowPicture(const State& s, int slot)
 {
-    if (IsText(s.at(Field::Rating, slot), u""))
+    if (s.at(Field::Rating, slot).equalsText(u""))
         return RowPicture::REG;
     const Cell& loc = s.at(Field::Location, slot);
-    static constexpr struct
-    {
-        QStringView text;
-        RowPicture picture;
-    } byLocation[] = {{u"A-1", RowPicture::A1}, {u"A-2", RowPicture::A2}, {u"B", RowPicture::B},
-                      {u"C", RowPicture::C},    {u"D", RowPicture::D},    {u"", RowPicture::ST}};
-    for (const auto& l : byLocation) {
-        if (IsText(loc, l.text))
-            return l.picture;
+    if (loc.equalsText(u""))
+        return RowPicture::ST;
+    // In the order of the location list.
+    static constexpr RowPicture byLocation[] = {RowPicture::A1, RowPicture::A2, RowPicture::B,
+                                                RowPicture::C, RowPicture::D};
+    const QStringList& locations = FieldRules::Locations();
+    for (int i = 0; i < locations.size(); ++i) {
+        if (loc.equalsText(locations[i]))
+            return byLocation[i];
     }
     return RowPicture::None;
 }

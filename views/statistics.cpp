@@ -1,14 +1,6 @@
 #include "statistics.h"
 
-namespace {
-
-bool IsText(const Cell& c, QStringView value)
-{
-    const QString* t = c.textPtr();
-    return t && *t == value;
-}
-
-} // namespace
+#include "field_rules.h"
 
 QString ShareText(long long dvdDiscs, long long totalDiscs)
 {
@@ -23,8 +15,8 @@ QString ShareText(long long dvdDiscs, long long totalDiscs)
 
 void CountStats(State& s, FindWindowScreen& screen)
 {
-    static constexpr QStringView locations[] = {u"A-1", u"A-2", u"B", u"C", u"D"};
-    static constexpr QStringView ratings[] = {u"★★★★", u"★★★", u"★★", u"★", u"☆"};
+    const QStringList& locations = FieldRules::Locations();
+    const QStringList& ratings = FieldRules::Ratings();
 
     long long total = 0, dvd = 0, waiting = 0;
     long long byLocation[5] = {}, byRating[5] = {};
@@ -41,9 +33,9 @@ void CountStats(State& s, FindWindowScreen& screen)
         if (s.at(Field::Waiting, slot).number() == 1)
             waiting += discs;
         for (int i = 0; i < 5; ++i) {
-            if (IsText(s.at(Field::Location, slot), locations[i]))
+            if (s.at(Field::Location, slot).equalsText(locations[i]))
                 byLocation[i] += discs;
-            if (IsText(s.at(Field::Rating, slot), ratings[i]))
+            if (s.at(Field::Rating, slot).equalsText(ratings[i]))
                 byRating[i] += discs;
         }
     }

@@ -204,7 +204,7 @@ void TestDetails::columns()
     QFETCH(QString, character);
     QFETCH(int, columns);
 
-    QCOMPARE(SynopsisColumns(character[0].unicode()), columns);
+    QCOMPARE(State::create()->Widths.columns(character[0].unicode()), columns);
 
     // Seen through the pager: 32 columns fill the first line.
     auto s = OneRecord({.synopsis = character.repeated(33)});
