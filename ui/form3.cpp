@@ -94,6 +94,9 @@ Form3::Form3(State& state, Screen& screen, QWidget* parent)
     m_disc->setSingleStep(1);
     m_disc->setPageStep(1);
     m_disc->setValue(99);
+    // A scroll bar takes no focus by default; this one is the only way to
+    // set the count from the keyboard.
+    m_disc->setFocusPolicy(Qt::StrongFocus);
     m_disc->setToolTip(QStringLiteral("选择碟数（按碟数查询）"));
     m_disc->setAccessibleName(QStringLiteral("碟数"));
     m_disc->installEventFilter(this);
