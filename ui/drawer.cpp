@@ -53,7 +53,7 @@ QCursor DrawerCursor()
 
 Drawer::Drawer(State& state, Screen& screen, QWidget* parent)
     : QWidget(parent), m_state(state), m_screen(screen),
-      m_background(QStringLiteral(":/ComBox.jpg"))
+      m_background(LoadPicture(QStringLiteral(":/ComBox.jpg")))
 {
     setObjectName(QStringLiteral("ComBox"));
     setGeometry(Place);
