@@ -215,6 +215,9 @@ void Form2::EditMode()
 
 void Form2::setAddNextEnabled(bool enabled)
 {
+    // Its own resting picture: Qt's greyed copy turns the sky around it grey.
+    m_comCover[0]->setPicture(enabled ? QStringLiteral("form2/Com1P")
+                                      : QStringLiteral("form2/Com1D"));
     for (PictureBox* p : {m_comCover[0], m_com[0]}) {
         p->setEnabled(enabled);
         // Disabled, it passes the mouse on to the surface like any disabled control.

@@ -3,6 +3,7 @@
 #include "pictures.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
 {
@@ -51,4 +52,13 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e)
 {
     emit moved();
     QLabel::mouseMoveEvent(e);
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture);
 }

@@ -31,6 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // Drawn as it is, enabled or not: a disabled picture has a look of its own.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QString m_name;
