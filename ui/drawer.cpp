@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
+
 #include "picture_box.h"
 #include "store/lifecycle.h"
 #include "store/record_commands.h"
@@ -98,6 +100,8 @@ void Drawer::build()
         m_upper[size_t(ComPic(k))] =
             addPicture(QStringLiteral("Com%1").arg(k), FilterPlace(k),
                        waiting ? QStringLiteral("放入等待区") : FilterTip(k, false));
+        if (!waiting)
+            setPictureKind(m_upper[size_t(ComPic(k))], PictureKind::Toggle);
     }
     for (int k = 1; k <= 4; ++k) {
         addPicture(QStringLiteral("MCDown%1").arg(k), MainPlace(k),

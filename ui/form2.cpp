@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
+
 #include "app_screen.h"
 #include "form1.h"
 #include "picture_box.h"
@@ -106,6 +108,11 @@ void Form2::build()
                 showChoices(Groups[g]);
             });
             (covers ? m_cover : m_chosen)[g][i] = c;
+            if (covers) {
+                // A screen reader hears the value; the state says whether it is chosen.
+                c->setAccessibleName(what);
+                setPictureKind(c, PictureKind::Choice);
+            }
         }
     };
 

@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
+
 #include "picture_box.h"
 #include "views/find_window.h"
 
@@ -123,6 +125,7 @@ Form3::Form3(State& state, Screen& screen, QWidget* parent)
         pad->setObjectName(QStringLiteral("FindModePad%1").arg(k + 1));
         pad->setGeometry(modeLeft[k], 224, 57, 25);
         pad->describe(QString::fromUtf8(modeWords[k]));
+        setPictureKind(pad, PictureKind::Choice);
         connect(pad, &PictureBox::pressed, this,
                 [this, k](Qt::MouseButton) { ChooseFindMode(m_state, m_screen, k + 1); });
         m_modePads[k] = pad;

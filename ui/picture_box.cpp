@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -31,6 +32,20 @@ void PictureBox::describe(const QString& text)
 {
     setToolTip(text);
     setAccessibleName(text);
+}
+
+bool PictureBox::answersMouse() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::pressed)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&PictureBox::released)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
+}
+
+void PictureBox::activate()
+{
+    emit pressed(Qt::LeftButton);
+    emit released(Qt::LeftButton, true);
+    emit clicked();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e)
