@@ -19,6 +19,7 @@
 #include "store/state.h"
 #include "views/find_window.h"
 #include "views/lists.h"
+#include "views/skins.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,15 +113,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the sample catalogue did not load\n");
         return 1;
     }
+    // The clock's first tick comes a second after the window; run it now.
+    ClockTick(*state, screen);
     ok &= save(main, name("main_empty"));
 
-    // All records, the drawer open, the third row current.
+    // All records, the drawer open, the first row current.
     main->ACom(5);
     main->ComBoxON();
     while (main->drawer()->openTimer()->isActive())
         main->drawer()->openTick();
-    main->animeBox()->setCurrentGridRow(2);
-    AnimeBoxMouseDown(*state, screen, 2);
+    main->animeBox()->setCurrentGridRow(0);
+    AnimeBoxMouseDown(*state, screen, 0);
     ok &= save(main, name("main_records"));
 
     SubBoxMouseDown(*state, screen, 1);
