@@ -311,7 +311,7 @@ void tree(QPainter& p, QPointF base, double height, const Skin& s, std::uint32_t
     const QRectF b = crown.boundingRect();
     if (s.no == 2) {
         // At dusk one flat gradient reads as a blot: shade each clump of
-        // leaves on its own, lit from the low sun, back ones first.
+        // leaves on its own, lit from the low sun on the right, back ones first.
         p.setPen(QPen(QColor(150, 104, 70), std::max(0.6, trunkW * 0.25)));
         p.drawLine(QPointF(base.x() - trunkW * 0.55, base.y() - 1),
                    QPointF(base.x() - trunkW * 0.3, base.y() - height * 0.5));
@@ -319,7 +319,7 @@ void tree(QPainter& p, QPointF base, double height, const Skin& s, std::uint32_t
         std::sort(clumps.begin(), clumps.end(),
                   [](const Clump& a, const Clump& b) { return a.c.y() < b.c.y(); });
         for (const Clump& k : clumps) {
-            QRadialGradient g(k.c - QPointF(k.r * 0.35, k.r * 0.4), k.r * 1.15);
+            QRadialGradient g(k.c + QPointF(k.r * 0.35, -k.r * 0.35), k.r * 1.15);
             g.setColorAt(0, QColor(168, 142, 78));
             g.setColorAt(0.45, QColor(98, 88, 56));
             g.setColorAt(1, QColor(46, 36, 42));
@@ -329,12 +329,13 @@ void tree(QPainter& p, QPointF base, double height, const Skin& s, std::uint32_t
         }
         p.save();
         p.setClipPath(crown);
-        speckle(p, b, seed * 7 + 3, int(b.width() * b.height() / 30), QColor(20, 10, 20, 70),
-                QColor(255, 200, 130, 60), height * 0.012 + 0.4);
+        speckle(p, b, seed * 7 + 3, int(b.width() * b.height() / 14), QColor(20, 10, 20, 60),
+                QColor(255, 200, 130, 45), height * 0.005 + 0.35);
         p.restore();
         // Warm light along the edge that faces the sunset.
         p.save();
-        p.setClipRect(QRectF(b.left() - 2, b.top() - 2, b.width() * 0.6, b.height() * 0.6));
+        p.setClipRect(
+            QRectF(b.left() + b.width() * 0.4, b.top() - 2, b.width() * 0.62, b.height() * 0.6));
         p.setPen(QPen(QColor(255, 176, 96, 120), std::max(0.8, height * 0.008)));
         p.setBrush(Qt::NoBrush);
         p.drawPath(crown);
