@@ -180,8 +180,7 @@ private slots:
         QVERIFY2(most > 0.3 && ratios.size() >= 10, "no text found in the current row");
         std::sort(ratios.begin(), ratios.end());
         const double median = ratios[ratios.size() / 2];
-        QVERIFY2(median >= 4.5,
-                 qPrintable(QStringLiteral("contrast %1:1").arg(median, 0, 'f', 2)));
+        QVERIFY2(median >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(median, 0, 'f', 2)));
 
         // The location tag at the right end is left as drawn.
         const QPixmap bar = LoadPicture(
