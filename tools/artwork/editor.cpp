@@ -210,10 +210,11 @@ void editorBackground(QPainter& p)
     auto caption = [&](const QRectF& r, int align, const char* s) {
         text(p, r, align | Qt::AlignVCenter, QString::fromUtf8(s), capFont, kInk, halo, 1.5);
     };
-    caption(QRectF(236, 144, 54, 25), Qt::AlignRight, "片名→");
-    caption(QRectF(300, 176, 62, 25), Qt::AlignRight, "碟号→");
-    caption(QRectF(446, 176, 52, 25), Qt::AlignRight, "碟数");
-    caption(QRectF(380, 208, 62, 25), Qt::AlignRight, "类型→");
+    // Captions end a few pixels short of the frames they name.
+    caption(QRectF(233, 144, 54, 25), Qt::AlignRight, "片名→");
+    caption(QRectF(297, 176, 62, 25), Qt::AlignRight, "碟号→");
+    caption(QRectF(443, 176, 52, 25), Qt::AlignRight, "碟数");
+    caption(QRectF(377, 208, 62, 25), Qt::AlignRight, "类型→");
     caption(QRectF(242, 210, 80, 25), Qt::AlignLeft, "简介↓");
 
     commandPlate(p, kCom1, QString::fromUtf8("下一记录"), false, true);
