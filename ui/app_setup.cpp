@@ -1,5 +1,7 @@
 #include "app_setup.h"
 
+#include "accessibility.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -14,6 +16,7 @@ void setupApplication(QApplication& app)
     // The program ends only through its own exit paths, never because the
     // main window closed while the splash window saves.
     app.setQuitOnLastWindowClosed(false);
+    installAccessibility();
 
     auto* qtbase = new QTranslator(&app);
     if (qtbase->load(QStringLiteral("qtbase_zh_CN"),

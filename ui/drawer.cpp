@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
+
 #include "picture_box.h"
 #include "lifecycle.h"
 #include "record_commands.h"
@@ -53,7 +55,7 @@ QCursor DrawerCursor()
 
 Drawer::Drawer(State& state, Screens screen, QWidget* parent)
     : QWidget(parent), m_state(state), m_screen(screen),
-      m_background(QStringLiteral(":/ComBox.jpg"))
+      m_background(LoadPicture(QStringLiteral(":/ComBox.jpg")))
 {
     setObjectName(QStringLiteral("ComBox"));
     setGeometry(Place);
@@ -98,6 +100,8 @@ void Drawer::build()
         m_upper[size_t(ComPic(k))] =
             addPicture(QStringLiteral("Com%1").arg(k), FilterPlace(k),
                        waiting ? QStringLiteral("放入等待区") : FilterTip(k, false));
+        if (!waiting)
+            setPictureKind(m_upper[size_t(ComPic(k))], PictureKind::Toggle);
     }
     for (int k = 1; k <= 4; ++k) {
         addPicture(QStringLiteral("MCDown%1").arg(k), MainPlace(k),

@@ -41,6 +41,8 @@ public:
     const DrawerLook& look() const { return m_look; }
 
     PictureBox* comPad() const { return m_comPad; }
+    // The picture drawn behind the controls, as loaded for this screen.
+    QPixmap backgroundPicture() const { return m_background; }
     // Any picture of the drawer by its name: "ComPad", "MainCom1", "ComDown3" ...
     PictureBox* picture(const QString& name) const;
 

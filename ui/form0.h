@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ public:
     // The window's public Load: stops the timer so the task runs once.
     void Load();
     QTimer* timer() { return &m_timer; }
+    // The picture drawn behind the controls, as loaded for this screen.
+    QPixmap backgroundPicture() const { return m_picture; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

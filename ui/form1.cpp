@@ -121,10 +121,12 @@ void Form1::buildLists()
     m_animeBox->setObjectName(QStringLiteral("AnimeBox"));
     m_animeBox->setGeometry(256, 56, 353, 305);
     m_animeBox->setCursor(Qt::ArrowCursor);
+    m_animeBox->setAccessibleName(QStringLiteral("收藏目录"));
     m_subBox = new RecordList(m_state, RecordListModel::Kind::Wait, this);
     m_subBox->setObjectName(QStringLiteral("SubBox"));
     m_subBox->setGeometry(256, 392, 353, 57);
     m_subBox->setCursor(Qt::ArrowCursor);
+    m_subBox->setAccessibleName(QStringLiteral("等待区"));
 
     m_animePad = new PictureBox(this);
     m_animePad->setObjectName(QStringLiteral("AnimePad"));
@@ -388,6 +390,9 @@ void Form1::focusWaitList()
 
 void Form1::setBackground(const QString& picture)
 {
+    // The active list changed with it: the current rows show which one it is.
+    m_animeBox->viewport()->update();
+    m_subBox->viewport()->update();
     if (picture == m_backgroundName)
         return;
     m_backgroundName = picture;

@@ -50,6 +50,8 @@ public:
     void setDetail(DetailLabel label, const QString& text);
 
     QString backgroundName() const { return m_backgroundName; }
+    // The picture drawn behind the controls, as loaded for this screen.
+    QPixmap backgroundPicture() const { return m_background; }
     RecordList* animeBox() const { return m_animeBox; }
     RecordList* subBox() const { return m_subBox; }
     QLabel* animePad() const;

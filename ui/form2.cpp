@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
 #include "picture_box.h"
 #include "window_util.h"
 
@@ -104,6 +105,11 @@ void Form2::build()
                 showChoices(Groups[g]);
             });
             (covers ? m_cover : m_chosen)[g][i] = c;
+            if (covers) {
+                // A screen reader hears the value; the state says whether it is chosen.
+                c->setAccessibleName(what);
+                setPictureKind(c, PictureKind::Choice);
+            }
         }
     };
 
@@ -212,6 +218,9 @@ void Form2::EditMode()
 
 void Form2::setAddNextEnabled(bool enabled)
 {
+    // Its own resting picture: Qt's greyed copy turns the sky around it grey.
+    m_comCover[0]->setPicture(enabled ? QStringLiteral("form2/Com1P")
+                                      : QStringLiteral("form2/Com1D"));
     for (PictureBox* p : {m_comCover[0], m_com[0]}) {
         p->setEnabled(enabled);
         // Disabled, it passes the mouse on to the surface like any disabled control.

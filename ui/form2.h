@@ -33,6 +33,8 @@ public:
 
     // What the inputs hold right now.
     EditorFields fields() const;
+    // The picture drawn behind the controls, as loaded for this screen.
+    QPixmap backgroundPicture() const { return m_background; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

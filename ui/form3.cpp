@@ -2,6 +2,8 @@
 
 #include "pictures.h"
 
+#include "accessibility.h"
+
 #include "picture_box.h"
 #include "find_window.h"
 
@@ -94,6 +96,9 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
     m_disc->setSingleStep(1);
     m_disc->setPageStep(1);
     m_disc->setValue(FieldRules::PositionOfDiscs(0));
+    // A scroll bar takes no focus by default; this one is the only way to
+    // set the count from the keyboard.
+    m_disc->setFocusPolicy(Qt::StrongFocus);
     m_disc->setToolTip(QStringLiteral("选择碟数（按碟数查询）"));
     m_disc->setAccessibleName(QStringLiteral("碟数"));
     m_disc->installEventFilter(this);
@@ -120,6 +125,7 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
         pad->setObjectName(QStringLiteral("FindModePad%1").arg(k + 1));
         pad->setGeometry(modeLeft[k], 224, 57, 25);
         pad->describe(QString::fromUtf8(modeWords[k]));
+        setPictureKind(pad, PictureKind::Choice);
         connect(pad, &PictureBox::pressed, this,
                 [this, k](Qt::MouseButton) { ChooseFindMode(m_state, m_screen, k + 1); });
         m_modePads[k] = pad;

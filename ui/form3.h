@@ -31,6 +31,8 @@ public:
     PictureBox* findPad() const { return m_findPad; }
     PictureBox* findModePad(int mode) const { return m_modePads[mode - 1]; }
     QString backgroundName() const { return m_backgroundName; }
+    // The picture drawn behind the controls, as loaded for this screen.
+    QPixmap backgroundPicture() const { return m_background; }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -2,7 +2,9 @@
 
 #include "pictures.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
 {
@@ -32,6 +34,20 @@ void PictureBox::describe(const QString& text)
     setAccessibleName(text);
 }
 
+bool PictureBox::answersMouse() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&PictureBox::pressed)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&PictureBox::released)) ||
+           isSignalConnected(QMetaMethod::fromSignal(&PictureBox::clicked));
+}
+
+void PictureBox::activate()
+{
+    emit pressed(Qt::LeftButton);
+    emit released(Qt::LeftButton, true);
+    emit clicked();
+}
+
 void PictureBox::mousePressEvent(QMouseEvent* e)
 {
     emit pressed(e->button());
@@ -51,4 +67,13 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e)
 {
     emit moved();
     QLabel::mouseMoveEvent(e);
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    const QPixmap picture = pixmap();
+    if (picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, picture);
 }

@@ -20,6 +20,10 @@ public:
     bool isLifted() const { return m_lifted; }
     // Accessible name and tool tip in one.
     void describe(const QString& text);
+    // Whether a press, release or click on it does anything.
+    bool answersMouse() const;
+    // What a click with the main button does: press, release inside, click.
+    void activate();
 
 signals:
     void pressed(Qt::MouseButton button);
@@ -31,6 +35,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    // Drawn as it is, enabled or not: a disabled picture has a look of its own.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     QString m_name;

@@ -39,9 +39,14 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return RowText(m_state, slot);
+    case Qt::ToolTipRole:
+        // Long titles are cut short in the row; the tip keeps them whole.
+        return m_state.at(Field::Title, slot).text();
     case PictureRole:
         return RowPictureName(m_kind == Kind::Main ? MainRowPicture(m_state, slot)
                                                    : WaitRowPicture());
+    case ActiveRole:
+        return m_state.FocusList == (m_kind == Kind::Main ? 1 : 2);
     default:
         return {};
     }
@@ -59,16 +64,23 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         }
         painter->drawPixmap(option.rect.topLeft(), picture);
     }
+    QRect textRect = option.rect;
+    textRect.setRight(option.rect.left() + TextRight - 1);
     const bool current = option.state & QStyle::State_Selected;
     if (current) {
-        QColor shade = option.palette.color(QPalette::Highlight);
-        shade.setAlpha(110);
-        painter->fillRect(option.rect, shade);
+        // The bars are pale: only a deep veil under white text reads well.
+        // The tag is left clear, so the row still shows its location.
+        const bool active = index.data(RecordListModel::ActiveRole).toBool();
+        const QColor veil = active ? QColor(20, 56, 140, 210) : QColor(58, 64, 80, 220);
+        QRect r = option.rect;
+        r.setRight(option.rect.left() + TextRight + 1);
+        painter->fillRect(r, veil);
     }
     painter->setFont(option.font);
-    painter->setPen(current ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
-    painter->drawText(option.rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    painter->setPen(current ? QColor(Qt::white) : QColor(Qt::black));
+    const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                       Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

@@ -14,6 +14,8 @@ class RecordListModel : public QAbstractListModel
 public:
     enum class Kind { Main, Wait };
     static constexpr int PictureRole = Qt::UserRole + 1;
+    // Whether this list is the active one (FocusList), whose frame is blue.
+    static constexpr int ActiveRole = Qt::UserRole + 2;
 
     RecordListModel(const State& state, Kind kind, QObject* parent = nullptr);
 
@@ -38,6 +40,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The row text ends here, clear of the location tag at the bar's right end.
+    static constexpr int TextRight = 298;
 };
 
 // One-column grid with no header. Only changes the user makes reach

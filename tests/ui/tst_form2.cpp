@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "picture_box.h"
+#include "pictures.h"
 #include "record_list.h"
 #include "record_commands.h"
 #include "lists.h"
@@ -473,6 +474,33 @@ private slots:
         openToAdd(1);
         QCOMPARE(box("Data1")->text(), QString());
         QVERIFY(ctl("DAT1_4P")->isVisible());
+    }
+
+    // In edit mode "下一记录" shows its own resting picture, drawn as it is,
+    // not a greyed copy of the plain one.
+    void addNextRestsInEditMode()
+    {
+        const auto shownAsDrawn = [](PictureBox* p) {
+            const QImage shown = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = p->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == drawn;
+        };
+        auto* cover = qobject_cast<PictureBox*>(ctl("Com1P"));
+        QVERIFY(cover);
+        m_state->ListRow = 2;
+        RefreshList(*m_state, *m_screen);
+        EditRecord(*m_state, *m_screen);
+        QVERIFY(!cover->isEnabled());
+        QCOMPARE(cover->pictureName(), QStringLiteral("form2/Com1D"));
+        QCOMPARE(cover->pixmap().cacheKey(),
+                 LoadPicture(QStringLiteral(":/form2/Com1D.jpg")).cacheKey());
+        QVERIFY(shownAsDrawn(cover));
+
+        QTest::keyClick(box("Data1"), Qt::Key_Escape);
+        openToAdd(1);
+        QVERIFY(cover->isEnabled());
+        QCOMPARE(cover->pictureName(), QStringLiteral("form2/Com1P"));
+        QVERIFY(shownAsDrawn(cover));
     }
 
     void choiceGroupsByMouse_data()

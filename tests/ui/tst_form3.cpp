@@ -135,6 +135,51 @@ private slots:
         QCOMPARE(listed(), (QList<int>{2, 3}));
     }
 
+    void keyboardReachesEveryControl()
+    {
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+        QCOMPARE(m_w->focusWidget(), m_w->findMsg());
+        const QList<QWidget*> stops = {m_w->disc(), m_w->findDisc(), m_w->findMsg()};
+        for (QWidget* next : stops) {
+            QTest::keyClick(m_w->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(m_w->focusWidget(), next);
+        }
+        QTest::keyClick(m_w->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(m_w->focusWidget(), m_w->disc());
+        // Up adds a disc, Down takes one away, as the arrows do.
+        QTest::keyClick(m_w->disc(), Qt::Key_Up);
+        QTest::keyClick(m_w->disc(), Qt::Key_Up);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("2"));
+        QTest::keyClick(m_w->disc(), Qt::Key_Down);
+        QCOMPARE(m_w->findDisc()->text(), QStringLiteral("1"));
+    }
+
+    void enterSearchesFromEachControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("key");
+        for (const char* c : {"FindMsg", "Disc", "FindDisc"}) {
+            QTest::addRow("%s, Return", c) << QString::fromLatin1(c) << int(Qt::Key_Return);
+            QTest::addRow("%s, keypad Enter", c) << QString::fromLatin1(c) << int(Qt::Key_Enter);
+        }
+    }
+    void enterSearchesFromEachControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, key);
+        open();
+        QVERIFY(QTest::qWaitForWindowActive(m_w));
+        QTest::mousePress(m_w->findModePad(3), Qt::LeftButton);
+        QWidget* w = m_w->findChild<QWidget*>(control);
+        w->setFocus();
+        QCOMPARE(m_w->focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Up);
+        QTest::keyClick(w, Qt::Key(key));
+        QCOMPARE(m_state->ViewMode, 8);
+        QCOMPARE(listed(), control == QLatin1String("Disc") ? QList<int>{2} : QList<int>{4});
+    }
+
     void altReleaseCloses()
     {
         open();

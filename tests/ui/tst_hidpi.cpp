@@ -3,7 +3,19 @@
 #include <QPixmap>
 #include <QtTest/QTest>
 
+#include "app_screen.h"
+#include "app_setup.h"
+#include "core/tst_views_fixture.h"
+#include "drawer.h"
+#include "form0.h"
+#include "form1.h"
+#include "form2.h"
+#include "form3.h"
 #include "pictures.h"
+#include "lists.h"
+#include "skins.h"
+
+#include <QLabel>
 
 // On a screen scaled by two every picture comes from its "@2x" version and
 // keeps its logical size.
@@ -32,6 +44,62 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 100);
+    }
+
+    // Every picture a window shows came through the loader: a picture loaded
+    // any other way is blurred up from its small version.
+    void everyWindowShowsSharpPictures_data()
+    {
+        QTest::addColumn<int>("skin");
+        QTest::newRow("day") << 1;
+        QTest::newRow("night") << 2;
+    }
+    void everyWindowShowsSharpPictures()
+    {
+        QFETCH(int, skin);
+        setupApplication(*qApp);
+        auto state = StateWith({{"晴空", "DVD-9", 3, "冒险", "★★★★", "A-1", "", "", 1}});
+        AppScreen screen(*state);
+        screen.showSplash();
+        screen.splash()->timer()->stop();
+        screen.createHiddenWindows();
+        screen.showMain();
+        if (skin == 1)
+            SkinDay(*state, screen);
+        else
+            SkinNight(*state, screen);
+        state->ViewMode = 5;
+        RefreshList(*state, screen);
+
+        QList<std::pair<QString, QPixmap>> pictures;
+        const QList<QWidget*> windows = {screen.splash(), screen.mainWindow(), screen.editor(),
+                                         screen.findWindow()};
+        pictures << std::pair{QStringLiteral("Form0"), screen.splash()->backgroundPicture()}
+                 << std::pair{QStringLiteral("Form1"), screen.mainWindow()->backgroundPicture()}
+                 << std::pair{QStringLiteral("ComBox"),
+                              screen.mainWindow()->drawer()->backgroundPicture()}
+                 << std::pair{QStringLiteral("Form2"), screen.editor()->backgroundPicture()}
+                 << std::pair{QStringLiteral("Form3"), screen.findWindow()->backgroundPicture()};
+        for (QWidget* window : windows) {
+            QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            widgets.prepend(window);
+            for (QWidget* w : widgets) {
+                const QString name = w->objectName();
+                if (auto* label = qobject_cast<QLabel*>(w); label && !label->pixmap().isNull())
+                    pictures << std::pair{name, label->pixmap()};
+                if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BitmapCursor)
+                    pictures << std::pair{name + QStringLiteral(" cursor"), w->cursor().pixmap()};
+            }
+        }
+        int labels = 0;
+        for (const auto& [name, picture] : pictures) {
+            QVERIFY2(!picture.isNull(), qPrintable(name));
+            QVERIFY2(picture.devicePixelRatio() == 2.0, qPrintable(name));
+            labels += !name.endsWith(QLatin1String("cursor"));
+        }
+        // The drawer's 26 pictures, the editor's 36, the statistics window's
+        // 10, the two list covers and the five backgrounds.
+        QVERIFY2(labels >= 79, qPrintable(QString::number(labels)));
     }
 };
 

@@ -11,9 +11,9 @@ namespace {
 // Button places inside the drawer, in pixels (twips / 15).
 struct Place
 {
-    const char* normal;  // upper picture
-    const char* second;  // lit or pressed picture
-    const char* third;   // pressed picture of the main commands, or null
+    const char* normal; // upper picture
+    const char* second; // lit or pressed picture
+    const char* third;  // pressed picture of the main commands, or null
     QRectF r;
     const char* word;
 };
@@ -75,6 +75,8 @@ void comBox(QPainter& p)
 
     for (const Place& pl : kPlaces)
         well(p, pl.r.adjusted(-2, -2, 2, 2), 6, QColor(200, 178, 134), 1.0);
+    // The main window's edge cuts the drawer at 220.
+    drawerRim(p, 217, 220);
 }
 
 enum class Look { Pale, Lit, PressedMain, PressedFilter, PressedSet };
@@ -88,8 +90,8 @@ void button(QPainter& p, const Place& pl, Look look)
     p.restore();
 
     const QRectF r(0, 0, pl.r.width(), pl.r.height());
-    const bool pressed = look == Look::PressedMain || look == Look::PressedFilter ||
-                         look == Look::PressedSet;
+    const bool pressed =
+        look == Look::PressedMain || look == Look::PressedFilter || look == Look::PressedSet;
     const QRectF face = r.adjusted(1, 1, -1, -1);
     const QPainterPath body = rounded(face, 5);
     QLinearGradient g(face.topLeft(), face.bottomLeft());
@@ -311,9 +313,8 @@ void addRowBars()
     };
     for (const Bar& b : bars) {
         add(QString::fromLatin1(b.name) + QStringLiteral(".jpg"), {355, 20},
-            QString::fromLatin1(b.role), [b](QPainter& p) {
-                rowBar(p, b.colour, b.tag, QString::fromLatin1(b.label));
-            });
+            QString::fromLatin1(b.role),
+            [b](QPainter& p) { rowBar(p, b.colour, b.tag, QString::fromLatin1(b.label)); });
     }
 }
 

@@ -9,8 +9,8 @@ namespace art {
 
 namespace {
 
-const QColor kInk(24, 104, 84);        // captions
-const QColor kFrame(72, 160, 130);     // frames around the inputs
+const QColor kInk(24, 104, 84);    // captions
+const QColor kFrame(72, 160, 130); // frames around the inputs
 const QColor kFrameLight(190, 234, 214);
 const QRectF kCom1(24, 112, 177, 33);
 const QRectF kCom2(24, 168, 177, 33);
@@ -94,6 +94,36 @@ void commandPlate(QPainter& p, const QRectF& r, const QString& words, bool lit, 
         text(p, tr, Qt::AlignCenter, words, f, kInk, QColor(255, 255, 255, 200), 1.5);
 }
 
+// "下一记录" while a record is edited: the plate sinks into the panel, its
+// words and badge go quiet, and a dashed rim says it does not answer.
+void restingPlate(QPainter& p, const QRectF& r, const QString& words)
+{
+    // The scenery without the plain plate that the background holds here.
+    p.save();
+    p.setClipRect(r);
+    leftArt(p);
+    p.restore();
+    const QPainterPath body = rounded(r.adjusted(1, 1, -1, -1), 8);
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(226, 236, 231, 200));
+    g.setColorAt(1, QColor(242, 248, 245, 200));
+    p.fillPath(body, g);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(kFrame, 0.6), 1, Qt::DashLine));
+    p.drawPath(body);
+
+    const QPointF c(r.left() + 18, r.center().y());
+    p.setPen(QPen(QColor(150, 176, 164), 1.6));
+    p.drawEllipse(c, 8, 8);
+    p.setPen(QPen(QColor(150, 176, 164), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-4, 0), c + QPointF(4, 0));
+
+    QFont f = cjk(19, true);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    engraved(p, r.adjusted(30, 0, 0, 0), Qt::AlignCenter, words, f, QColor(136, 164, 152),
+             QColor(255, 255, 255, 220));
+}
+
 // The close picture's place: a framed vignette with a way back home.
 void closeVignette(QPainter& p, bool bright)
 {
@@ -166,8 +196,11 @@ void editorBackground(QPainter& p)
 
     // Frames under the text boxes.
     const QColor boxFill(244, 255, 244);
-    const QRectF boxes[] = {{296, 144, 257, 25}, {368, 176, 73, 25}, {504, 176, 49, 25},
-                            {448, 208, 105, 25}, {240, 240, 313, 89}};
+    const QRectF boxes[] = {{296, 144, 257, 25},
+                            {368, 176, 73, 25},
+                            {504, 176, 49, 25},
+                            {448, 208, 105, 25},
+                            {240, 240, 313, 89}};
     for (const QRectF& b : boxes) {
         ring(p, b, 1, 3, 7, kFrame, kFrameLight);
         p.fillRect(b, boxFill);
@@ -177,10 +210,11 @@ void editorBackground(QPainter& p)
     auto caption = [&](const QRectF& r, int align, const char* s) {
         text(p, r, align | Qt::AlignVCenter, QString::fromUtf8(s), capFont, kInk, halo, 1.5);
     };
-    caption(QRectF(236, 144, 54, 25), Qt::AlignRight, "片名→");
-    caption(QRectF(300, 176, 62, 25), Qt::AlignRight, "碟号→");
-    caption(QRectF(446, 176, 52, 25), Qt::AlignRight, "碟数");
-    caption(QRectF(380, 208, 62, 25), Qt::AlignRight, "类型→");
+    // Captions end a few pixels short of the frames they name.
+    caption(QRectF(233, 144, 54, 25), Qt::AlignRight, "片名→");
+    caption(QRectF(297, 176, 62, 25), Qt::AlignRight, "碟号→");
+    caption(QRectF(443, 176, 52, 25), Qt::AlignRight, "碟数");
+    caption(QRectF(377, 208, 62, 25), Qt::AlignRight, "类型→");
     caption(QRectF(242, 210, 80, 25), Qt::AlignLeft, "简介↓");
 
     commandPlate(p, kCom1, QString::fromUtf8("下一记录"), false, true);
@@ -291,6 +325,12 @@ void addEditor()
                 cut(p, c.r, [&](QPainter& q) { commandPlate(q, c.r, words, true, c.forward); });
             });
     }
+    add(QStringLiteral("form2/Com1D.jpg"), kCom1.size().toSize(),
+        QStringLiteral("editor command 下一记录, resting look while a record is edited"),
+        [](QPainter& p) {
+            cut(p, kCom1,
+                [](QPainter& q) { restingPlate(q, kCom1, QString::fromUtf8("下一记录")); });
+        });
     add(QStringLiteral("form2/Com3P.jpg"), kCom3.size().toSize(),
         QStringLiteral("editor close picture, plain (cut from the background)"),
         [](QPainter& p) { cut(p, kCom3, [](QPainter&) {}); });

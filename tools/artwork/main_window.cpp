@@ -14,6 +14,11 @@ const QRectF kDetails(8, 50, 233, 165);
 const QRectF kDrawer(16, 232, 217, 233);
 const QRectF kMainList(256, 56, 353, 305);
 const QRectF kWaitList(256, 392, 353, 57);
+// What the window shows of its 640 x 480 background: its client area.
+constexpr double kClientBottom = 452;
+// The drawer runs 13 px past the window's lower edge; its own picture closes
+// it with a rim of this height just above that edge.
+constexpr double kDrawerRim = 3;
 
 struct Caption
 {
@@ -22,7 +27,7 @@ struct Caption
     double width;  // the label's width
 };
 const Caption kCaptions[] = {
-    {"类型", {104, 88}, 49}, {"位置", {184, 88}, 41}, {"等级", {104, 112}, 49},
+    {"类型", {104, 88}, 49},  {"位置", {184, 88}, 41},  {"等级", {104, 112}, 49},
     {"碟数", {184, 112}, 41}, {"载体", {104, 136}, 49}, {"碟号", {184, 136}, 41},
 };
 
@@ -45,9 +50,11 @@ void detailsPanel(QPainter& p, const Skin& s)
     band.setColorAt(1, alpha(tint, 0.0));
     p.fillPath(rounded(QRectF(12, 62, 225, 21), 6), band);
 
-    const QFont capFont = cjk(12, true);
+    // Narrow enough to leave air on both sides: the value to its left may be
+    // a full "★★★★".
+    const QFont capFont = cjk(10.5, true);
     for (const Caption& c : kCaptions) {
-        const QRectF pill(c.label.x() - 31, c.label.y() - 1.5, 28, 15);
+        const QRectF pill(c.label.x() - 29, c.label.y() - 1.5, 26, 15);
         QLinearGradient g(pill.topLeft(), pill.bottomLeft());
         g.setColorAt(0, mix(tint, Qt::white, 0.55));
         g.setColorAt(1, mix(tint, Qt::white, s.no == 1 ? 0.15 : 0.3));
@@ -76,20 +83,35 @@ void detailsPanel(QPainter& p, const Skin& s)
 void mainBackground(QPainter& p, const Skin& s, int focus)
 {
     const QRectF all(0, 0, 640, 480);
-    const QPointF sunAt = s.no == 1 ? QPointF(36, 22) : QPointF(238, 232);
-    landscape(p, all, s, 250, 1000 + s.no, sunAt, s.no == 1 ? 12 : 20);
-    grass(p, QRectF(0, 448, 640, 32), s, 77 + s.no, 1.6, 16);
-    flowers(p, QRectF(0, 458, 640, 20), s, 91 + s.no, 40);
+    // Both suns where the sky between the frames shows them whole.
+    const QPointF sunAt = s.no == 1 ? QPointF(36, 22) : QPointF(206, 25);
+    landscape(p, all, s, 250, 1000 + s.no, sunAt, s.no == 1 ? 12 : 13);
+    grass(p, QRectF(0, kClientBottom - 30, 640, 30), s, 77 + s.no, 1.6, 16);
+    flowers(p, QRectF(0, kClientBottom - 22, 640, 20), s, 91 + s.no, 40);
 
     detailsPanel(p, s);
 
     // Frames around the three controls; the active list's frame is blue.
-    ring(p, kDrawer, 1, 5, 9, s.frame, s.frameLight);
+    // The drawer's frame runs down to the window's edge, where the drawer's
+    // own rim closes it.
+    p.save();
+    p.setClipRect(QRectF(0, 0, 640, kClientBottom));
+    ring(p, kDrawer.adjusted(0, 0, 0, 40), 1, 5, 9, s.frame, s.frameLight);
+    p.restore();
+    for (double x : {kDrawer.left() - 6, kDrawer.right()}) {
+        const QRectF foot(x, kClientBottom - kDrawerRim, 6, kDrawerRim);
+        p.fillRect(foot, drawerRimColour());
+        p.fillRect(QRectF(x, foot.top(), 6, 0.8), QColor(255, 252, 240, 160));
+    }
     const bool mainActive = focus == 1, waitActive = focus == 2;
     ring(p, kMainList, 1, 5, 9, mainActive ? activeBlue() : s.frame,
          mainActive ? activeBlueLight() : s.frameLight, mainActive);
-    ring(p, kWaitList, 1, 5, 9, waitActive ? activeBlue() : s.frame,
-         waitActive ? activeBlueLight() : s.frameLight, waitActive);
+    // The waiting list ends 3 px above the window's edge: its frame closes
+    // there with a slimmer lower band.
+    const double waitSpare = kClientBottom - 1 - kWaitList.bottom();
+    ring(p, kWaitList.adjusted(0, 0, 0, waitSpare - 6), 1, 5, 9,
+         waitActive ? activeBlue() : s.frame, waitActive ? activeBlueLight() : s.frameLight,
+         waitActive);
 
     // Small headings above the two lists.
     const QFont head = cjk(13, true);
@@ -188,11 +210,14 @@ void comPad(QPainter& p, const Skin& s)
     landscape(p, r, s, 150, 4000 + s.no, s.no == 1 ? QPointF(30, 30) : QPointF(40, 140),
               s.no == 1 ? 9 : 14);
     // The disc rising over the field like a second sun.
-    glow(p, [] {
-        QPainterPath c;
-        c.addEllipse(QPointF(120, 100), 66, 66);
-        return c;
-    }(), s.no == 1 ? QColor(255, 255, 255, 150) : QColor(255, 200, 120, 170), 10);
+    glow(
+        p,
+        [] {
+            QPainterPath c;
+            c.addEllipse(QPointF(120, 100), 66, 66);
+            return c;
+        }(),
+        s.no == 1 ? QColor(255, 255, 255, 150) : QColor(255, 200, 120, 170), 10);
     disc(p, QPointF(120, 100), 60, s.no == 1 ? 0 : 60);
     grass(p, QRectF(0, 196, 217, 37), s, 410 + s.no, 1.5, 18);
     flowers(p, QRectF(0, 190, 217, 40), s, 420 + s.no, 24);
@@ -210,6 +235,7 @@ void comPad(QPainter& p, const Skin& s)
          QString::fromUtf8("指 令 盒"), cjk(15, true), s.caption);
     text(p, QRectF(ribbon.left(), ribbon.top() + 19, ribbon.width(), 12), Qt::AlignCenter,
          QString::fromUtf8("点击打开 ▲"), cjk(11, false), mix(s.caption, QColor(80, 80, 80), 0.4));
+    drawerRim(p, r.width(), kClientBottom - kDrawer.top());
 }
 
 } // namespace

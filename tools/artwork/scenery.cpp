@@ -4,21 +4,31 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace art {
 
 const Skin& day()
 {
     static const Skin s{1,
-                        QColor(38, 104, 196), QColor(104, 170, 232), QColor(214, 238, 252),
-                        QColor(128, 170, 150), QColor(92, 152, 84),
-                        QColor(96, 168, 64), QColor(52, 118, 44), QColor(236, 196, 78),
+                        QColor(38, 104, 196),
+                        QColor(104, 170, 232),
+                        QColor(214, 238, 252),
+                        QColor(128, 170, 150),
+                        QColor(92, 152, 84),
+                        QColor(96, 168, 64),
+                        QColor(52, 118, 44),
+                        QColor(236, 196, 78),
                         QColor(196, 146, 42),
                         QColor(26, 112, 44),
-                        QColor(58, 150, 70), QColor(170, 224, 150),
-                        QColor(252, 254, 246, 236), QColor(120, 186, 110),
-                        QColor(60, 158, 72), QColor(30, 104, 44),
+                        QColor(58, 150, 70),
+                        QColor(170, 224, 150),
+                        QColor(252, 254, 246, 236),
+                        QColor(120, 186, 110),
+                        QColor(60, 158, 72),
+                        QColor(30, 104, 44),
                         QColor(166, 206, 145)};
     return s;
 }
@@ -26,20 +36,34 @@ const Skin& day()
 const Skin& night()
 {
     static const Skin s{2,
-                        QColor(70, 44, 104), QColor(212, 96, 64), QColor(255, 190, 104),
-                        QColor(150, 88, 92), QColor(104, 66, 62),
-                        QColor(122, 104, 52), QColor(70, 54, 36), QColor(222, 142, 58),
+                        QColor(70, 44, 104),
+                        QColor(212, 96, 64),
+                        QColor(255, 190, 104),
+                        QColor(150, 88, 92),
+                        QColor(104, 66, 62),
+                        QColor(122, 104, 52),
+                        QColor(70, 54, 36),
+                        QColor(222, 142, 58),
                         QColor(160, 88, 36),
                         QColor(182, 32, 24),
-                        QColor(226, 204, 160), QColor(250, 238, 212),
-                        QColor(250, 240, 220, 228), QColor(214, 184, 134),
-                        QColor(200, 60, 40), QColor(140, 32, 22),
+                        QColor(226, 204, 160),
+                        QColor(250, 238, 212),
+                        QColor(250, 240, 220, 228),
+                        QColor(214, 184, 134),
+                        QColor(200, 60, 40),
+                        QColor(140, 32, 22),
                         QColor(220, 166, 118)};
     return s;
 }
 
-QColor activeBlue() { return QColor(40, 104, 224); }
-QColor activeBlueLight() { return QColor(150, 196, 255); }
+QColor activeBlue()
+{
+    return QColor(40, 104, 224);
+}
+QColor activeBlueLight()
+{
+    return QColor(150, 196, 255);
+}
 
 void sky(QPainter& p, const QRectF& r, const Skin& s, double horizon)
 {
@@ -83,8 +107,7 @@ void clouds(QPainter& p, const QRectF& r, const Skin& s, std::uint32_t seed, int
         glow(p, puff.translated(0, w * 0.05), under, w * 0.07);
         glow(p, puff, body, w * 0.05);
         QPainterPath top = puff.translated(-w * 0.02, -w * 0.04).intersected(puff);
-        glow(p, top, s.no == 1 ? QColor(255, 255, 255, 150) : QColor(255, 236, 200, 120),
-             w * 0.04);
+        glow(p, top, s.no == 1 ? QColor(255, 255, 255, 150) : QColor(255, 236, 200, 120), w * 0.04);
     }
 }
 
@@ -244,7 +267,8 @@ void flowers(QPainter& p, const QRectF& r, const Skin& s, std::uint32_t seed, in
         for (int k = 0; k < 5; ++k) {
             const double a = k * 72 * M_PI / 180 + i;
             p.setBrush(col);
-            p.drawEllipse(c + QPointF(std::cos(a), std::sin(a)) * size * 0.8, size * 0.6, size * 0.6);
+            p.drawEllipse(c + QPointF(std::cos(a), std::sin(a)) * size * 0.8, size * 0.6,
+                          size * 0.6);
         }
         p.setBrush(QColor(240, 180, 40));
         p.drawEllipse(c, size * 0.45, size * 0.45);
@@ -266,17 +290,58 @@ void tree(QPainter& p, QPointF base, double height, const Skin& s, std::uint32_t
     const QColor bark = s.no == 1 ? QColor(110, 76, 46) : QColor(70, 40, 34);
     p.fillPath(trunk, bark);
     QPainterPath crown;
+    struct Clump
+    {
+        QPointF c;
+        double r;
+    };
+    std::vector<Clump> clumps;
     for (int i = 0; i < 9; ++i) {
         const double a = rng.range(0, 6.28);
         const double d = rng.range(0, height * 0.22);
-        const QPointF c(base.x() + std::cos(a) * d * 1.2, base.y() - height * 0.68 + std::sin(a) * d);
+        const QPointF c(base.x() + std::cos(a) * d * 1.2,
+                        base.y() - height * 0.68 + std::sin(a) * d);
         const double rad = height * rng.range(0.16, 0.24);
         crown.addEllipse(c, rad, rad * 0.9);
+        clumps.push_back({c, rad});
     }
     crown.setFillRule(Qt::WindingFill);
     crown = crown.simplified();
     shadow(p, crown, QColor(0, 0, 0, 70), height * 0.05, {height * 0.03, height * 0.04});
     const QRectF b = crown.boundingRect();
+    if (s.no == 2) {
+        // At dusk one flat gradient reads as a blot: shade each clump of
+        // leaves on its own, lit from the low sun on the right, back ones first.
+        p.setPen(QPen(QColor(150, 104, 70), std::max(0.6, trunkW * 0.25)));
+        p.drawLine(QPointF(base.x() - trunkW * 0.55, base.y() - 1),
+                   QPointF(base.x() - trunkW * 0.3, base.y() - height * 0.5));
+        p.fillPath(crown, QColor(44, 36, 42));
+        std::sort(clumps.begin(), clumps.end(),
+                  [](const Clump& a, const Clump& b) { return a.c.y() < b.c.y(); });
+        for (const Clump& k : clumps) {
+            QRadialGradient g(k.c + QPointF(k.r * 0.35, -k.r * 0.35), k.r * 1.15);
+            g.setColorAt(0, QColor(168, 142, 78));
+            g.setColorAt(0.45, QColor(98, 88, 56));
+            g.setColorAt(1, QColor(46, 36, 42));
+            QPainterPath blob;
+            blob.addEllipse(k.c, k.r * 0.92, k.r * 0.82);
+            p.fillPath(blob, g);
+        }
+        p.save();
+        p.setClipPath(crown);
+        speckle(p, b, seed * 7 + 3, int(b.width() * b.height() / 14), QColor(20, 10, 20, 60),
+                QColor(255, 200, 130, 45), height * 0.005 + 0.35);
+        p.restore();
+        // Warm light along the edge that faces the sunset.
+        p.save();
+        p.setClipRect(
+            QRectF(b.left() + b.width() * 0.4, b.top() - 2, b.width() * 0.62, b.height() * 0.6));
+        p.setPen(QPen(QColor(255, 176, 96, 120), std::max(0.8, height * 0.008)));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(crown);
+        p.restore();
+        return;
+    }
     QRadialGradient g(b.center() - QPointF(b.width() * 0.25, b.height() * 0.3), b.width() * 0.8);
     if (s.no == 1) {
         g.setColorAt(0, QColor(150, 206, 90));
@@ -308,8 +373,9 @@ void landscape(QPainter& p, const QRectF& r, const Skin& s, double horizon, std:
               int(r.width() * 0.12));
     if (sunRadius > 0)
         sun(p, sunAt, sunRadius, s);
-    clouds(p, QRectF(r.left(), r.top() + (horizon - r.top()) * 0.15, r.width(),
-                     (horizon - r.top()) * 0.55),
+    clouds(p,
+           QRectF(r.left(), r.top() + (horizon - r.top()) * 0.15, r.width(),
+                  (horizon - r.top()) * 0.55),
            s, seed + 9, std::max(2, int(r.width() / 110)), std::max(0.6, r.width() / 640.0));
     field(p, r, s, horizon, seed + 20);
     // A fine grain over the fields, so large areas do not look flat.
@@ -317,6 +383,23 @@ void landscape(QPainter& p, const QRectF& r, const Skin& s, double horizon, std:
             int(r.width() * (r.bottom() - horizon) / 60), QColor(40, 30, 0, 50),
             QColor(255, 255, 220, 50), 0.6);
     p.restore();
+}
+
+QColor drawerRimColour()
+{
+    return QColor(150, 118, 72);
+}
+
+void drawerRim(QPainter& p, double width, double bottom)
+{
+    const QRectF rim(0, bottom - 3, width, 3);
+    QLinearGradient g(rim.topLeft(), rim.bottomLeft());
+    g.setColorAt(0, drawerRimColour().lighter(115));
+    g.setColorAt(1, drawerRimColour().darker(125));
+    p.fillRect(rim, g);
+    p.fillRect(QRectF(0, rim.top(), width, 0.8), QColor(255, 252, 240, 160));
+    // Everything below lies past the window's edge.
+    p.fillRect(QRectF(0, bottom, width, 40), drawerRimColour().darker(125));
 }
 
 void disc(QPainter& p, QPointF c, double radius, double hueShift, bool detail)
@@ -387,7 +470,9 @@ void logo(QPainter& p, double right, double base, double px, const Skin* s)
     QPainterPathStroker st;
     st.setWidth(px * 0.12);
     st.setJoinStyle(Qt::RoundJoin);
-    const QColor rim = !s ? QColor(60, 40, 90) : s->no == 1 ? QColor(22, 84, 40) : QColor(120, 24, 18);
+    const QColor rim = !s           ? QColor(60, 40, 90)
+                       : s->no == 1 ? QColor(22, 84, 40)
+                                    : QColor(120, 24, 18);
     p.fillPath(st.createStroke(path), rim);
     QLinearGradient g(b.topLeft(), b.bottomLeft());
     if (!s || s->no == 2) {

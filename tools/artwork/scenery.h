@@ -7,20 +7,23 @@ namespace art {
 
 struct Skin
 {
-    int no;               // 1 day, 2 night
+    int no; // 1 day, 2 night
     QColor skyTop, skyMid, skyLow;
     QColor hillFar, hillNear;
     QColor grass, grassDark, gold, goldDark;
-    QColor caption;       // captions on the backgrounds
+    QColor caption;           // captions on the backgrounds
     QColor frame, frameLight; // frames around the controls
     QColor panelFill, panelEdge;
     QColor accent, accentDark; // chosen looks of the statistics window
-    QColor boxFill;       // the skin's text-box colour, for frames that meet it
+    QColor boxFill;            // the skin's text-box colour, for frames that meet it
 };
 
 const Skin& day();
 const Skin& night();
-inline const Skin& skin(int no) { return no == 1 ? day() : night(); }
+inline const Skin& skin(int no)
+{
+    return no == 1 ? day() : night();
+}
 
 // The frame of the active list, the same blue in both skins.
 QColor activeBlue();
@@ -41,6 +44,11 @@ void tree(QPainter& p, QPointF base, double height, const Skin& s, std::uint32_t
 // A whole landscape: sky, sun, clouds, hills, fields.
 void landscape(QPainter& p, const QRectF& r, const Skin& s, double horizon, std::uint32_t seed,
                QPointF sunAt, double sunRadius);
+
+// The drawer's lower rim, just above the window's edge (the drawer runs past
+// it): `bottom` is the window's edge in the drawer's own pixels.
+QColor drawerRimColour();
+void drawerRim(QPainter& p, double width, double bottom);
 
 // A shiny optical disc.
 void disc(QPainter& p, QPointF c, double radius, double hueShift = 0, bool detail = true);

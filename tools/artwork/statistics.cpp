@@ -17,20 +17,21 @@ struct Figure
     QRectF label; // the value label's place
 };
 const Figure kFigures[] = {
-    {"总碟数", {88, 24, 73, 25}},   {"DVD 碟数", {248, 24, 73, 25}},
-    {"等待区", {88, 56, 57, 25}},   {"DVD 比例", {232, 56, 89, 25}},
-    {"A1", {64, 104, 41, 25}},      {"A2", {136, 104, 41, 25}},
-    {"B", {208, 104, 41, 25}},      {"C", {64, 136, 41, 25}},
-    {"D", {136, 136, 41, 25}},      {"极", {208, 136, 41, 25}},
-    {"优", {64, 168, 41, 25}},      {"佳", {136, 168, 41, 25}},
-    {"良", {208, 168, 41, 25}},     {"普", {280, 168, 41, 25}},
+    {"总碟数", {88, 24, 73, 25}},    {"DVD 碟数", {248, 24, 73, 25}}, {"等待区", {88, 56, 57, 25}},
+    {"DVD 比例", {232, 56, 89, 25}}, {"A1", {64, 104, 41, 25}},       {"A2", {136, 104, 41, 25}},
+    {"B", {208, 104, 41, 25}},       {"C", {64, 136, 41, 25}},        {"D", {136, 136, 41, 25}},
+    {"极", {208, 136, 41, 25}},      {"优", {64, 168, 41, 25}},       {"佳", {136, 168, 41, 25}},
+    {"良", {208, 168, 41, 25}},      {"普", {280, 168, 41, 25}},
 };
 const double kModeLeft[] = {48, 120, 192, 264};
 const QRectF kFindMsg(112, 264, 105, 25);
 const QRectF kFindDisc(272, 264, 49, 25); // the box and its spinner
 const QRectF kFind(176, 304, 145, 25);
 
-QColor frameOf(const Skin& s) { return s.no == 1 ? s.frame : s.frame.darker(112); }
+QColor frameOf(const Skin& s)
+{
+    return s.no == 1 ? s.frame : s.frame.darker(112);
+}
 
 void trophy(QPainter& p, QPointF base, double h)
 {
@@ -59,7 +60,8 @@ void trophy(QPainter& p, QPointF base, double h)
         handles = handles.united(hp.subtracted(hole));
     }
     QPainterPath plinth;
-    plinth.addRoundedRect(QRectF(base.x() - w * 0.42, base.y() - h * 0.12, w * 0.84, h * 0.12), 2, 2);
+    plinth.addRoundedRect(QRectF(base.x() - w * 0.42, base.y() - h * 0.12, w * 0.84, h * 0.12), 2,
+                          2);
     const QPainterPath all = cup.united(handles).united(plinth);
     shadow(p, all, QColor(0, 0, 0, 110), h * 0.04, {h * 0.03, h * 0.04});
     QLinearGradient g(base.x() - w / 2, 0, base.x() + w / 2, 0);
@@ -116,8 +118,8 @@ void statsBackground(QPainter& p, const Skin& s)
     const QColor titleHalo = s.no == 1 ? QColor(255, 255, 255, 230) : QColor(255, 240, 220, 230);
     QFont tf = cjk(22, true);
     tf.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    text(p, QRectF(350, 18, 214, 30), Qt::AlignCenter, QString::fromUtf8("统计查询"), tf,
-         s.caption, titleHalo, 2.6);
+    text(p, QRectF(350, 18, 214, 30), Qt::AlignCenter, QString::fromUtf8("统计查询"), tf, s.caption,
+         titleHalo, 2.6);
     logo(p, 560, 78, 20, &s);
 
     PanelStyle st;
@@ -136,15 +138,17 @@ void statsBackground(QPainter& p, const Skin& s)
     const QFont capFont = cjk(16, true);
     const QFont capSmall = cjk(15, true);
     for (const Figure& f : kFigures) {
-        const QRectF w = f.label.adjusted(-1, 0, 1, 0);
+        // The label writes from its very left edge: the well reaches a little
+        // further, so the figure does not touch its rim, nor the caption the well.
+        const QRectF w = f.label.adjusted(-3, 0, 2, 0);
         p.fillPath(rounded(w, 5), well0);
         p.setPen(QPen(alpha(frameOf(s), 0.85), 1));
         p.setBrush(Qt::NoBrush);
         p.drawPath(rounded(w.adjusted(0.5, 0.5, -0.5, -0.5), 5));
         const QString cap = QString::fromUtf8(f.caption);
         const bool latin = cap.size() <= 2 && cap.at(0).unicode() < 0x80;
-        const QFont cf = latin ? sans(14, true) : cap.size() > 3 ? capSmall : capFont;
-        text(p, QRectF(f.label.left() - 90, f.label.top(), 86, f.label.height()),
+        const QFont cf = latin ? sans(12.5, true) : cap.size() > 3 ? capSmall : capFont;
+        text(p, QRectF(f.label.left() - 92, f.label.top(), 86, f.label.height()),
              Qt::AlignRight | Qt::AlignVCenter, cap, cf, s.caption);
     }
 
@@ -263,12 +267,18 @@ void addStatistics()
         for (int k = 0; k < 4; ++k) {
             const QString w = QString::fromUtf8(words[k]);
             add(QStringLiteral("form3/SkinMode%1%2.jpg").arg(QLatin1Char(letters[k])).arg(no),
-                {57, 25}, QStringLiteral("search mode %1 (FindMode%2), chosen look, %3")
-                              .arg(w).arg(k + 1).arg(sk),
+                {57, 25},
+                QStringLiteral("search mode %1 (FindMode%2), chosen look, %3")
+                    .arg(w)
+                    .arg(k + 1)
+                    .arg(sk),
                 [&s, k](QPainter& p) { mode(p, s, k, true); });
             add(QStringLiteral("form3/SkinModePad%1%2.jpg").arg(QLatin1Char(letters[k])).arg(no),
-                {57, 25}, QStringLiteral("search mode %1 (FindModePad%2), plain look, %3")
-                              .arg(w).arg(k + 1).arg(sk),
+                {57, 25},
+                QStringLiteral("search mode %1 (FindModePad%2), plain look, %3")
+                    .arg(w)
+                    .arg(k + 1)
+                    .arg(sk),
                 [&s, k](QPainter& p) { mode(p, s, k, false); });
         }
         add(QStringLiteral("form3/SkinFindCom%1.jpg").arg(no), {145, 25},

@@ -1,0 +1,231 @@
+#include "app_screen.h"
+#include "app_setup.h"
+#include "core/tst_views_fixture.h"
+#include "form1.h"
+#include "pictures.h"
+#include "record_list.h"
+#include "lists.h"
+#include "skins.h"
+
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double channel(int v)
+{
+    const double c = v / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb p)
+{
+    return 0.2126 * channel(qRed(p)) + 0.7152 * channel(qGreen(p)) + 0.0722 * channel(qBlue(p));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Mean difference per channel between two equally sized pictures over `area`.
+double meanDifference(const QImage& a, const QImage& b, const QRect& area)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+            n += 3;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+} // namespace
+
+// How the rows of the two lists look: the current row must read well on every
+// bar, and no row text may run over the location tag.
+class TestRowLook : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<AppScreen> m_screen;
+    Form1* m_w = nullptr;
+
+    QImage rowAsShown(RecordList* list, int row)
+    {
+        const QRect r = list->visualRect(list->model()->index(row, 0));
+        return list->viewport()->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The same row drawn by the list's own delegate without any text: what
+    // lies behind the letters.
+    QImage rowWithoutText(RecordList* list, int row, bool current)
+    {
+        const QModelIndex real = list->model()->index(row, 0);
+        QStandardItemModel bare(1, 1);
+        QStandardItem* item = new QStandardItem;
+        item->setData(QString(), Qt::DisplayRole);
+        item->setData(real.data(RecordListModel::PictureRole), RecordListModel::PictureRole);
+        item->setData(real.data(RecordListModel::ActiveRole), RecordListModel::ActiveRole);
+        bare.setItem(0, 0, item);
+
+        const QRect r = list->visualRect(real);
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.rect = QRect(QPoint(0, 0), r.size());
+        opt.font = list->font();
+        opt.fontMetrics = QFontMetrics(list->font());
+        opt.state = QStyle::State_Enabled | (current ? QStyle::State_Selected : QStyle::State_None);
+        QImage img(r.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        list->itemDelegate()->paint(&p, opt, bare.index(0, 0));
+        return img;
+    }
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+
+    void init()
+    {
+        const QString locations[] = {QStringLiteral("A-1"), QStringLiteral("A-2"),
+                                     QStringLiteral("B"),   QStringLiteral("C"),
+                                     QStringLiteral("D"),   QString()};
+        QList<Rec> recs;
+        for (int i = 0; i < 7; ++i) {
+            Rec r;
+            r.title = QStringLiteral("晨光列车%1号").arg(i + 1);
+            r.location = locations[i % 6];
+            r.rating = i == 6 ? QString() : QStringLiteral("★★★");
+            r.waiting = 1;
+            recs << r;
+        }
+        m_state = StateWith(recs);
+        m_screen = std::make_unique<AppScreen>(*m_state);
+        m_screen->showMain();
+        m_w = m_screen->mainWindow();
+        m_state->ViewMode = 5;
+        RefreshList(*m_state, *m_screen);
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_state.reset();
+    }
+
+    void currentRowReadsWell_data()
+    {
+        QTest::addColumn<int>("skin");
+        QTest::addColumn<bool>("waitList");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("row");
+        for (int skin : {1, 2}) {
+            const char* sk = skin == 1 ? "day" : "night";
+            for (int row = 0; row < 7; ++row) {
+                for (bool active : {true, false}) {
+                    const char* ac = active ? "active" : "inactive";
+                    QTest::addRow("%s main %s row %d", sk, ac, row)
+                        << skin << false << active << row;
+                    QTest::addRow("%s waiting %s row %d", sk, ac, row)
+                        << skin << true << active << row;
+                }
+            }
+        }
+    }
+    void currentRowReadsWell()
+    {
+        QFETCH(int, skin);
+        QFETCH(bool, waitList);
+        QFETCH(bool, active);
+        QFETCH(int, row);
+        if (skin == 1)
+            SkinDay(*m_state, *m_screen);
+        else
+            SkinNight(*m_state, *m_screen);
+        RecordList* list = waitList ? m_w->subBox() : m_w->animeBox();
+        list->setCurrentGridRow(row);
+        m_state->FocusList = (waitList == active) ? 2 : 1;
+        SetBackground(*m_state, *m_screen);
+        QCOMPARE(list->currentGridRow(), row);
+
+        const QImage shown = rowAsShown(list, row);
+        const QImage behind = rowWithoutText(list, row, true);
+        QCOMPARE(shown.size(), behind.size());
+
+        // The letters are where the picture changed most; their cores set the
+        // contrast, their soft edges do not.
+        double most = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                most = std::max(
+                    most, std::abs(luminance(shown.pixel(x, y)) - luminance(behind.pixel(x, y))));
+        QList<double> ratios;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = behind.pixel(x, y);
+                if (std::abs(luminance(a) - luminance(b)) >= 0.75 * most)
+                    ratios << contrast(a, b);
+            }
+        }
+        QVERIFY2(most > 0.3 && ratios.size() >= 10, "no text found in the current row");
+        std::sort(ratios.begin(), ratios.end());
+        const double median = ratios[ratios.size() / 2];
+        QVERIFY2(median >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(median, 0, 'f', 2)));
+
+        // The location tag at the right end is left as drawn.
+        const QPixmap bar = LoadPicture(
+            QStringLiteral(":/%1.jpg")
+                .arg(list->model()->index(row, 0).data(RecordListModel::PictureRole).toString()));
+        QImage picture = bar.toImage().convertToFormat(QImage::Format_RGB32);
+        picture = picture.copy(0, 0, shown.width(), shown.height());
+        const QRect tag(304, 3, 28, 14);
+        QVERIFY(tag.right() < shown.width());
+        QVERIFY2(meanDifference(shown, picture, tag) < 6.0, "the tag is hidden in the current row");
+    }
+
+    void longTitleStopsBeforeTheTag_data()
+    {
+        QTest::addColumn<bool>("waitList");
+        QTest::addColumn<bool>("current");
+        QTest::newRow("main") << false << false;
+        QTest::newRow("main, current") << false << true;
+        QTest::newRow("waiting") << true << false;
+        QTest::newRow("waiting, current") << true << true;
+    }
+    void longTitleStopsBeforeTheTag()
+    {
+        QFETCH(bool, waitList);
+        QFETCH(bool, current);
+        const QString title = QStringLiteral("一部片名非常非常长的动画片，长到一行放不下也看不完");
+        m_state->at(Field::Title, 2) = Cell(title);
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = waitList ? m_w->subBox() : m_w->animeBox();
+        list->setCurrentGridRow(current ? 1 : 0);
+        const QModelIndex index = list->model()->index(1, 0);
+        QVERIFY(QFontMetrics(list->font()).horizontalAdvance(index.data().toString()) >
+                RowDelegate::TextRight + 40);
+        QCOMPARE(index.data(Qt::ToolTipRole).toString(), title);
+
+        const QImage shown = rowAsShown(list, 1);
+        const QImage behind = rowWithoutText(list, 1, current);
+        // Letters reach close to the tag, but neither it nor the gap before it.
+        const QRect beforeTag(RowDelegate::TextRight - 40, 2, 30, 16);
+        const QRect tagAndGap(RowDelegate::TextRight, 0, shown.width() - RowDelegate::TextRight,
+                              shown.height());
+        QVERIFY(meanDifference(shown, behind, beforeTag) > 5.0);
+        QCOMPARE(meanDifference(shown, behind, tagAndGap), 0.0);
+    }
+};
+
+QTEST_MAIN(TestRowLook)
+#include "tst_row_look.moc"
