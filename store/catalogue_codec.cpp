@@ -1,7 +1,7 @@
 #include "catalogue_codec.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "gb18030.h"
+
 #include <QVarLengthArray>
 
 #include <charconv>
@@ -148,7 +148,7 @@ private:
         out.advanceTo(m_enc.appendToBuffer(w, s));
     }
 
-    QStringEncoder m_enc{"GB18030", QStringEncoder::Flag::Stateless};
+    Gb18030::Encoder m_enc;
 };
 
 class TextDecoder
@@ -160,7 +160,7 @@ public:
             return QString::fromLatin1(b, e - b);
         m_scratch.clear();
         if (!std::memchr(b, EuroByte, size_t(e - b))) {
-            appendIcu(b, e);
+            appendDecoded(b, e);
         } else {
             // 80 is also a valid second byte, so find the ones that stand alone.
             const char* seg = b;
@@ -168,14 +168,14 @@ public:
             while (p != e) {
                 const auto c = static_cast<unsigned char>(*p);
                 if (c == EuroByte) {
-                    appendIcu(seg, p);
+                    appendDecoded(seg, p);
                     m_scratch.append(QChar(Euro));
                     seg = ++p;
                 } else {
                     p += charLength(p, e);
                 }
             }
-            appendIcu(seg, e);
+            appendDecoded(seg, e);
         }
         // Copy out at its exact size: decoding into the QString itself would
         // leave the worst-case capacity allocated for every text of the table.
@@ -202,7 +202,7 @@ private:
         return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
     }
 
-    void appendIcu(const char* b, const char* e)
+    void appendDecoded(const char* b, const char* e)
     {
         if (b == e)
             return;
@@ -212,7 +212,7 @@ private:
         m_scratch.resize(end - m_scratch.constData());
     }
 
-    QStringDecoder m_dec{"GB18030", QStringDecoder::Flag::Stateless};
+    Gb18030::Decoder m_dec;
     QVarLengthArray<QChar, 1024> m_scratch;
 };
 
