@@ -47,9 +47,11 @@ bool decodeEach(const QByteArray& bytes, int width, char16_t* out)
     return true;
 }
 
+// Indexed by both bytes at once, so that a character costs one lookup; 0 for
+// everything that is not a two-byte code ICU maps.
 struct TwoByteTable
 {
-    std::array<char16_t, Leads * Trails> at{};
+    std::array<char16_t, 0x10000> at{};
 
     TwoByteTable()
     {
@@ -61,7 +63,7 @@ struct TwoByteTable
                     all.append(char(lead)).append(char(trail));
         std::array<char16_t, Leads*(Trails - 1)> units{};
         if (decodeEach(all, 2, units.data())) {
-            place(units.data(), 0, Leads);
+            place(units.data(), 0x81, Leads);
             return;
         }
         // One lead at a time, so that a lead ICU treats differently costs
@@ -69,16 +71,16 @@ struct TwoByteTable
         for (int row = 0; row < Leads; ++row) {
             const QByteArray part = all.mid(row * (Trails - 1) * 2, (Trails - 1) * 2);
             if (decodeEach(part, 2, units.data()))
-                place(units.data(), row, 1);
+                place(units.data(), 0x81 + row, 1);
         }
     }
 
-    void place(const char16_t* units, int firstRow, int rows)
+    void place(const char16_t* units, int firstLead, int leads)
     {
-        for (int row = firstRow; row < firstRow + rows; ++row)
+        for (int lead = firstLead; lead < firstLead + leads; ++lead)
             for (int trail = 0x40; trail <= 0xFE; ++trail)
                 if (trail != 0x7F)
-                    at[row * Trails + trail - 0x40] = *units++;
+                    at[lead << 8 | trail] = *units++;
     }
 };
 
@@ -133,64 +135,58 @@ char32_t fourByte(uchar b0, uchar b1, uchar b2, uchar b3)
     return 0;
 }
 
-// Encoding of the BMP, one block of 256 characters filled at first use.
-// An entry is the code's bytes, big-endian: above FFFF four bytes, else two;
-// 0 where ICU decides (ASCII, surrogates, anything not two or four bytes).
-using EncodeBlock = std::array<quint32, 256>;
-std::array<std::atomic<const quint32*>, 256> encodeBlocks{};
-std::array<std::unique_ptr<EncodeBlock>, 256> encodeBlockStore;
+// Encoding of the BMP, filled one block of 256 characters at a time when one
+// of them is first met. An entry is the code's bytes, big-endian: above FFFF
+// four bytes, else two; 0 where ICU decides (ASCII, surrogates, anything not
+// two or four bytes) or not filled yet. Entries are atomic only so that two
+// threads may fill a block at once: both write the same values.
+constinit std::array<std::atomic<quint32>, 0x10000> encodeCodes{};
+constinit std::array<std::atomic<bool>, 256> encodeBlockFilled{};
 
-void fillEncodeBlock(int block, EncodeBlock& codes)
+void fillEncodeBlock(int block)
 {
-    codes.fill(0);
-    if (block >= 0xD8 && block <= 0xDF)
-        return;
     const int first = block == 0 ? 0x80 : 0;
-    QString text;
-    text.reserve(256);
-    for (int i = first; i < 256; ++i)
-        text.append(QChar(char16_t(block * 256 + i)));
-    const QByteArray bytes =
-        QStringEncoder("GB18030", QStringEncoder::Flag::Stateless).encode(text);
-    EncodeBlock found{};
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
-    const auto* e = p + bytes.size();
-    for (int i = first; i < 256; ++i) {
-        if (p == e)
-            return;
-        if (*p < 0x81 || *p == 0xFF || e - p < 2) {
-            ++p; // not a code of its own: left to ICU
-            continue;
+    std::array<quint32, 256> found{};
+    if (block < 0xD8 || block > 0xDF) {
+        QString text;
+        text.reserve(256);
+        for (int i = first; i < 256; ++i)
+            text.append(QChar(char16_t(block * 256 + i)));
+        const QByteArray bytes =
+            QStringEncoder("GB18030", QStringEncoder::Flag::Stateless).encode(text);
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        const auto* e = p + bytes.size();
+        int i = first;
+        for (; i < 256 && p != e; ++i) {
+            if (*p < 0x81 || *p == 0xFF || e - p < 2) {
+                ++p; // not a code of its own: left to ICU
+            } else if (p[1] >= 0x30 && p[1] <= 0x39) {
+                if (e - p < 4)
+                    break;
+                found[i] = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+                p += 4;
+            } else {
+                found[i] = quint32(p[0]) << 8 | p[1];
+                p += 2;
+            }
         }
-        if (p[1] >= 0x30 && p[1] <= 0x39) {
-            if (e - p < 4)
-                return;
-            found[i] = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
-            p += 4;
-        } else {
-            found[i] = quint32(p[0]) << 8 | p[1];
-            p += 2;
-        }
+        // Anything short or left over means the codes were not one per character.
+        if (i != 256 || p != e)
+            found.fill(0);
     }
-    // Anything left over means the codes were not one per character.
-    if (p == e)
-        codes = found;
+    for (int i = 0; i < 256; ++i)
+        encodeCodes[block * 256 + i].store(found[i], std::memory_order_relaxed);
+    encodeBlockFilled[block].store(true, std::memory_order_release);
 }
 
-const quint32* encodeBlock(int block)
+// The code of a BMP character that is not ASCII nor a surrogate, or 0.
+inline quint32 encodeCode(char16_t u)
 {
-    const quint32* codes = encodeBlocks[block].load(std::memory_order_acquire);
-    if (codes)
-        return codes;
-    auto fresh = std::make_unique<EncodeBlock>();
-    fillEncodeBlock(block, *fresh);
-    const quint32* expected = nullptr;
-    if (encodeBlocks[block].compare_exchange_strong(expected, fresh->data(),
-                                                    std::memory_order_acq_rel)) {
-        encodeBlockStore[block] = std::move(fresh);
-        return encodeBlocks[block].load(std::memory_order_acquire);
-    }
-    return expected;
+    const quint32 code = encodeCodes[u].load(std::memory_order_relaxed);
+    if (code || encodeBlockFilled[u >> 8].load(std::memory_order_acquire))
+        return code;
+    fillEncodeBlock(u >> 8);
+    return encodeCodes[u].load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -206,28 +202,31 @@ QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
     const auto* const e = p + in.size();
     auto* w = reinterpret_cast<char16_t*>(out);
     const char16_t* const two = twoByteTable();
-    while (p != e) {
-        const uchar c = *p;
-        if (c < 0x80) {
-            *w++ = c;
-            ++p;
-            continue;
-        }
-        if (c == 0x80 || c == 0xFF || e - p < 2)
-            break;
-        const uchar c1 = p[1];
-        if (c1 >= 0x40) {
-            const char16_t u = c1 == 0xFF ? 0 : two[(c - 0x81) * Trails + (c1 - 0x40)];
+    for (;;) {
+        // The common case first: ASCII and two-byte codes.
+        while (e - p >= 2) {
+            const uchar c = p[0];
+            if (c < 0x80) {
+                *w++ = c;
+                ++p;
+                continue;
+            }
+            const char16_t u = two[c << 8 | p[1]];
             if (!u)
                 break;
             *w++ = u;
             p += 2;
+        }
+        if (p == e)
+            break;
+        if (*p < 0x80) {
+            *w++ = *p++;
             continue;
         }
-        if (c1 < 0x30 || c1 > 0x39 || e - p < 4 || p[2] < 0x81 || p[2] == 0xFF || p[3] < 0x30 ||
-            p[3] > 0x39)
+        if (e - p < 4 || *p == 0x80 || *p == 0xFF || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
+            p[2] == 0xFF || p[3] < 0x30 || p[3] > 0x39)
             break;
-        const char32_t cp = fourByte(c, c1, p[2], p[3]);
+        const char32_t cp = fourByte(p[0], p[1], p[2], p[3]);
         if (!cp)
             break;
         if (cp < SupplementaryBase) {
@@ -254,8 +253,6 @@ char* Encoder::appendToBuffer(char* out, QStringView in)
     const char16_t* p = in.utf16();
     const char16_t* const e = p + in.size();
     auto* w = reinterpret_cast<uchar*>(out);
-    int lastBlock = -1;
-    const quint32* codes = nullptr;
     while (p != e) {
         const char16_t u = *p;
         if (u < 0x80) {
@@ -264,11 +261,7 @@ char* Encoder::appendToBuffer(char* out, QStringView in)
             continue;
         }
         if (!QChar::isSurrogate(u)) {
-            if (u >> 8 != lastBlock) {
-                lastBlock = u >> 8;
-                codes = encodeBlock(lastBlock);
-            }
-            const quint32 code = codes[u & 0xFF];
+            const quint32 code = encodeCode(u);
             if (code > 0xFFFF) {
                 w[0] = uchar(code >> 24);
                 w[1] = uchar(code >> 16);
