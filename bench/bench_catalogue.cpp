@@ -6,13 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +89,15 @@ void setSizes(benchmark::State& state, qint64 bytes)
     state.counters["file_bytes"] = double(bytes);
 }
 
+class NoScreen : public Screen
+{
+public:
+    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
+    {
+        return Answer::No;
+    }
+};
+
 // --- load ---
 
 void BM_LoadFileToTable(benchmark::State& state)
@@ -103,7 +115,40 @@ void BM_LoadFileToTable(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFileToTable)->Unit(benchmark::kMillisecond);
 
+// LoadDatabase itself, from the current directory, handing over to a screen
+// that draws nothing.
+void BM_LoadDatabase(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::copy(f.catalogue, "Anime.ini");
+    auto s = State::create();
+    NoScreen screen;
+    for (auto _ : state)
+        LoadDatabase(*s, screen);
+    if (s->RecCount != State::MaxRecords)
+        state.SkipWithError("catalogue did not load");
+    QDir::setCurrent(old);
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+// The same decoder as the load's, on the whole file at once.
 void BM_ReadAndDecodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        const QByteArray bytes = readAll(f.catalogue);
+        QString text = Catalogue::decodeText(bytes);
+        benchmark::DoNotOptimize(text.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_ReadAndDecodeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecodeBlockIcu(benchmark::State& state)
 {
     auto& f = files();
     for (auto _ : state) {
@@ -113,7 +158,7 @@ void BM_ReadAndDecodeBlock(benchmark::State& state)
     }
     setSizes(state, f.bytes.size());
 }
-BENCHMARK(BM_ReadAndDecodeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecodeBlockIcu)->Unit(benchmark::kMillisecond);
 
 void BM_ParseBytesToTable(benchmark::State& state)
 {
@@ -138,7 +183,19 @@ void BM_SerialiseTable(benchmark::State& state)
 }
 BENCHMARK(BM_SerialiseTable)->Unit(benchmark::kMillisecond);
 
+// The same encoder as the save's, on the whole text at once.
 void BM_EncodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        QByteArray bytes = Catalogue::encodeText(f.text);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeBlockIcu(benchmark::State& state)
 {
     auto& f = files();
     for (auto _ : state) {
@@ -147,7 +204,7 @@ void BM_EncodeBlock(benchmark::State& state)
     }
     setSizes(state, f.bytes.size());
 }
-BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeBlockIcu)->Unit(benchmark::kMillisecond);
 
 // Table to file the way SaveDatabase writes it: through a temporary file
 // that replaces the old one (fsync included).
@@ -166,6 +223,54 @@ void BM_SaveTableToFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveTableToFile)->Unit(benchmark::kMillisecond);
 
+// SaveDatabase itself, over a full catalogue already on disk: the backup and
+// the catalogue.
+void BM_SaveDatabase(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QFile::copy(f.catalogue, "Anime.ini");
+    auto s = State::create();
+    NoScreen screen;
+    LoadDatabase(*s, screen);
+    for (auto _ : state)
+        SaveDatabase(*s, screen);
+    if (QFileInfo(QStringLiteral("Backup.txt")).size() != f.bytes.size())
+        state.SkipWithError("no backup written");
+    QDir::setCurrent(old);
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
+
+bool writeDurably(const char* path, const QByteArray& bytes)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                    ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The floor for a save: the same two files' bytes, each written and
+// fdatasync'ed, with nothing else.
+void BM_WriteTwoFilesDurably(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    const QByteArray backup = dir.filePath("Backup.txt").toLocal8Bit();
+    const QByteArray catalogue = dir.filePath("Anime.ini").toLocal8Bit();
+    for (auto _ : state) {
+        if (!writeDurably(backup.constData(), f.bytes) ||
+            !writeDurably(catalogue.constData(), f.bytes))
+            state.SkipWithError("write failed");
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_WriteTwoFilesDurably)->Unit(benchmark::kMillisecond);
+
 // --- hostile files ---
 
 double peakRssMiB()
@@ -174,15 +279,6 @@ double peakRssMiB()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
-
-class NoScreen : public Screen
-{
-public:
-    Answer message(MsgIcon, MsgButtons, const QString&, const QString&) override
-    {
-        return Answer::No;
-    }
-};
 
 // LoadDatabase on a 512 MiB (sparse) file: refused from its size.
 void BM_HostileOversizedFile(benchmark::State& state)
