@@ -1,6 +1,7 @@
 #include "catalogue_codec.h"
 
 #include "gb18030.h"
+#include "text_pool.h"
 
 #include <QVarLengthArray>
 
@@ -154,10 +155,13 @@ private:
 class TextDecoder
 {
 public:
+    TextDecoder() = default;
+    explicit TextDecoder(TextPool* pool) : m_pool(pool) {}
+
     QString decode(const char* b, const char* e)
     {
         if (isAscii(b, e))
-            return QString::fromLatin1(b, e - b);
+            return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
         m_scratch.clear();
         if (!std::memchr(b, EuroByte, size_t(e - b))) {
             appendDecoded(b, e);
@@ -179,6 +183,8 @@ public:
         }
         // Copy out at its exact size: decoding into the QString itself would
         // leave the worst-case capacity allocated for every text of the table.
+        if (m_pool)
+            return m_pool->add(m_scratch.constData(), m_scratch.size());
         return QString(m_scratch.constData(), m_scratch.size());
     }
 
@@ -214,6 +220,7 @@ private:
 
     Gb18030::Decoder m_dec;
     QVarLengthArray<QChar, 1024> m_scratch;
+    TextPool* m_pool = nullptr;
 };
 
 // A field as it stands in the file, not yet decoded.
@@ -409,7 +416,11 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
     s.FileHeader = Cell();
 
     Scanner scan(bytes);
-    TextDecoder dec;
+    // A text never has more UTF-16 units than bytes but for malformed input,
+    // whose texts then get their own allocations; untouched room is never
+    // paged in. The cap keeps a hostile file from reserving twice its size.
+    TextPool pool(std::min<qsizetype>(bytes.size(), 8 << 20));
+    TextDecoder dec(&pool);
     RawField f;
     if (!scan.next(f))
         return outcome;
