@@ -189,6 +189,29 @@ inline quint32 encodeCode(char16_t u)
     return encodeCodes[u].load(std::memory_order_relaxed);
 }
 
+// The common case, ASCII and two-byte codes, up to the first other byte or
+// the last byte. Kept apart so that the compiler keeps it all in registers.
+Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t* w,
+                                      const char16_t* two)
+{
+    const uchar* p = at;
+    while (e - p >= 2) {
+        const uchar c = p[0];
+        if (c < 0x80) {
+            *w++ = c;
+            ++p;
+            continue;
+        }
+        const char16_t u = two[c << 8 | p[1]];
+        if (!u)
+            break;
+        *w++ = u;
+        p += 2;
+    }
+    at = p;
+    return w;
+}
+
 } // namespace
 
 qsizetype Decoder::requiredSpace(qsizetype bytes) const
@@ -203,20 +226,7 @@ QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
     auto* w = reinterpret_cast<char16_t*>(out);
     const char16_t* const two = twoByteTable();
     for (;;) {
-        // The common case first: ASCII and two-byte codes.
-        while (e - p >= 2) {
-            const uchar c = p[0];
-            if (c < 0x80) {
-                *w++ = c;
-                ++p;
-                continue;
-            }
-            const char16_t u = two[c << 8 | p[1]];
-            if (!u)
-                break;
-            *w++ = u;
-            p += 2;
-        }
+        w = decodeCommon(p, e, w, two);
         if (p == e)
             break;
         if (*p < 0x80) {
