@@ -195,7 +195,20 @@ Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t
                                       const char16_t* two)
 {
     const uchar* p = at;
-    while (e - p >= 2) {
+    for (;;) {
+        // Two two-byte codes at a time through runs of hanzi.
+        while (e - p >= 4 && (p[0] & p[2]) >= 0x80) {
+            const char16_t u0 = two[p[0] << 8 | p[1]];
+            const char16_t u1 = two[p[2] << 8 | p[3]];
+            if (!u0 || !u1)
+                break;
+            w[0] = u0;
+            w[1] = u1;
+            w += 2;
+            p += 4;
+        }
+        if (e - p < 2)
+            break;
         const uchar c = p[0];
         if (c < 0x80) {
             *w++ = c;
