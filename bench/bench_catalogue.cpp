@@ -3,6 +3,7 @@
 #include "bench_data.h"
 #include "store/catalogue_codec.h"
 #include "store/catalogue_file.h"
+#include "store/gb18030.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,9 @@ void BM_ReadAndDecodeBlock(benchmark::State& state)
     auto& f = files();
     for (auto _ : state) {
         const QByteArray bytes = readAll(f.catalogue);
-        QString text = Catalogue::decodeText(bytes);
+        Gb18030::Decoder dec;
+        QString text(dec.requiredSpace(bytes.size()), Qt::Uninitialized);
+        text.truncate(dec.appendToBuffer(text.data(), bytes) - text.constData());
         benchmark::DoNotOptimize(text.data());
     }
     setSizes(state, f.bytes.size());

@@ -162,8 +162,14 @@ public:
     {
         if (isAscii(b, e))
             return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
+        const bool hasEuro = std::memchr(b, EuroByte, size_t(e - b));
+        if (m_pool && !hasEuro) {
+            // Straight into the pool, sparing a copy of nearly every text.
+            if (QChar* w = m_pool->room(m_dec.requiredSpace(e - b)))
+                return m_pool->take(w, m_dec.appendToBuffer(w, QByteArrayView(b, e - b)) - w);
+        }
         m_scratch.clear();
-        if (!std::memchr(b, EuroByte, size_t(e - b))) {
+        if (!hasEuro) {
             appendDecoded(b, e);
         } else {
             // 80 is also a valid second byte, so find the ones that stand alone.

@@ -16,10 +16,12 @@ public:
     QString add(const QChar* text, qsizetype size);
     QString addLatin1(const char* text, qsizetype size);
 
-private:
-    char16_t* room(qsizetype size);
-    QString take(char16_t* at, qsizetype size);
+    // Where a text of at most `size` units may be written, or nullptr; then
+    // take() with the size written makes it a text of the pool.
+    QChar* room(qsizetype size);
+    QString take(QChar* at, qsizetype size);
 
+private:
     QString m_block;
     qsizetype m_used = 0;
 };
