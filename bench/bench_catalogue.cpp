@@ -3,18 +3,22 @@
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "gb18030.h"
 #include "lifecycle.h"
 #include "null_screens.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +92,8 @@ void setSizes(benchmark::State& state, qint64 bytes)
     state.counters["file_bytes"] = double(bytes);
 }
 
+using NoScreen = NullScreens;
+
 // --- load ---
 
 void BM_LoadFileToTable(benchmark::State& state)
@@ -105,7 +111,39 @@ void BM_LoadFileToTable(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFileToTable)->Unit(benchmark::kMillisecond);
 
+// LoadDatabase itself, handing over to a screen that draws nothing.
+void BM_LoadDatabase(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    QFile::copy(f.catalogue, dir.filePath("Anime.ini"));
+    auto s = State::create();
+    s->DataDir = dir.path();
+    NoScreen screen;
+    for (auto _ : state)
+        LoadDatabase(*s, screen);
+    if (s->RecCount != State::MaxRecords)
+        state.SkipWithError("catalogue did not load");
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+// The same decoder as the load's, on the whole file at once.
 void BM_ReadAndDecodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        const QByteArray bytes = readAll(f.catalogue);
+        Gb18030::Decoder dec;
+        QString text(dec.requiredSpace(bytes.size()), Qt::Uninitialized);
+        text.truncate(dec.appendToBuffer(text.data(), bytes) - text.constData());
+        benchmark::DoNotOptimize(text.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_ReadAndDecodeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndDecodeBlockIcu(benchmark::State& state)
 {
     auto& f = files();
     for (auto _ : state) {
@@ -115,7 +153,7 @@ void BM_ReadAndDecodeBlock(benchmark::State& state)
     }
     setSizes(state, f.bytes.size());
 }
-BENCHMARK(BM_ReadAndDecodeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndDecodeBlockIcu)->Unit(benchmark::kMillisecond);
 
 void BM_ParseBytesToTable(benchmark::State& state)
 {
@@ -140,7 +178,19 @@ void BM_SerialiseTable(benchmark::State& state)
 }
 BENCHMARK(BM_SerialiseTable)->Unit(benchmark::kMillisecond);
 
+// The same encoder as the save's, on the whole text at once.
 void BM_EncodeBlock(benchmark::State& state)
+{
+    auto& f = files();
+    for (auto _ : state) {
+        QByteArray bytes = Catalogue::encodeText(f.text);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeBlockIcu(benchmark::State& state)
 {
     auto& f = files();
     for (auto _ : state) {
@@ -149,7 +199,7 @@ void BM_EncodeBlock(benchmark::State& state)
     }
     setSizes(state, f.bytes.size());
 }
-BENCHMARK(BM_EncodeBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeBlockIcu)->Unit(benchmark::kMillisecond);
 
 // Table to file the way SaveDatabase writes it: through a temporary file
 // that replaces the old one (fsync included).
@@ -168,6 +218,52 @@ void BM_SaveTableToFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveTableToFile)->Unit(benchmark::kMillisecond);
 
+// SaveDatabase itself, over a full catalogue already on disk: the backup and
+// the catalogue.
+void BM_SaveDatabase(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    QFile::copy(f.catalogue, dir.filePath("Anime.ini"));
+    auto s = State::create();
+    s->DataDir = dir.path();
+    NoScreen screen;
+    LoadDatabase(*s, screen);
+    for (auto _ : state)
+        SaveDatabase(*s, screen);
+    if (QFileInfo(dir.filePath("Backup.txt")).size() != f.bytes.size())
+        state.SkipWithError("no backup written");
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
+
+bool writeDurably(const char* path, const QByteArray& bytes)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                    ::fdatasync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// The floor for a save: the same two files' bytes, each written and
+// fdatasync'ed, with nothing else.
+void BM_WriteTwoFilesDurably(benchmark::State& state)
+{
+    auto& f = files();
+    QTemporaryDir dir;
+    const QByteArray backup = dir.filePath("Backup.txt").toLocal8Bit();
+    const QByteArray catalogue = dir.filePath("Anime.ini").toLocal8Bit();
+    for (auto _ : state) {
+        if (!writeDurably(backup.constData(), f.bytes) ||
+            !writeDurably(catalogue.constData(), f.bytes))
+            state.SkipWithError("write failed");
+    }
+    setSizes(state, f.bytes.size());
+}
+BENCHMARK(BM_WriteTwoFilesDurably)->Unit(benchmark::kMillisecond);
+
 // --- hostile files ---
 
 double peakRssMiB()
@@ -176,8 +272,6 @@ double peakRssMiB()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_maxrss) / 1024.0;
 }
-
-using NoScreen = NullScreens;
 
 // LoadDatabase on a 512 MiB (sparse) file: refused from its size.
 void BM_HostileOversizedFile(benchmark::State& state)

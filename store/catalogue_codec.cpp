@@ -1,9 +1,9 @@
 #include "catalogue_codec.h"
 
 #include "field_rules.h"
+#include "gb18030.h"
+#include "text_pool.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <cmath>
@@ -111,19 +111,28 @@ private:
         out.advanceTo(m_enc.appendToBuffer(w, s));
     }
 
-    QStringEncoder m_enc{"GB18030", QStringEncoder::Flag::Stateless};
+    Gb18030::Encoder m_enc;
 };
 
 class TextDecoder
 {
 public:
+    TextDecoder() = default;
+    explicit TextDecoder(TextPool* pool) : m_pool(pool) {}
+
     QString decode(const char* b, const char* e)
     {
         if (isAscii(b, e))
-            return QString::fromLatin1(b, e - b);
+            return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
+        const bool hasEuro = std::memchr(b, EuroByte, size_t(e - b));
+        if (m_pool && !hasEuro) {
+            // Straight into the pool, sparing a copy of nearly every text.
+            if (QChar* w = m_pool->room(m_dec.requiredSpace(e - b)))
+                return m_pool->take(w, m_dec.appendToBuffer(w, QByteArrayView(b, e - b)) - w);
+        }
         m_scratch.clear();
-        if (!std::memchr(b, EuroByte, size_t(e - b))) {
-            appendIcu(b, e);
+        if (!hasEuro) {
+            appendDecoded(b, e);
         } else {
             // 80 is also a valid second byte, so find the ones that stand alone.
             const char* seg = b;
@@ -131,17 +140,19 @@ public:
             while (p != e) {
                 const auto c = static_cast<unsigned char>(*p);
                 if (c == EuroByte) {
-                    appendIcu(seg, p);
+                    appendDecoded(seg, p);
                     m_scratch.append(QChar(Euro));
                     seg = ++p;
                 } else {
                     p += charLength(p, e);
                 }
             }
-            appendIcu(seg, e);
+            appendDecoded(seg, e);
         }
         // Copy out at its exact size: decoding into the QString itself would
         // leave the worst-case capacity allocated for every text of the table.
+        if (m_pool)
+            return m_pool->add(m_scratch.constData(), m_scratch.size());
         return QString(m_scratch.constData(), m_scratch.size());
     }
 
@@ -165,7 +176,7 @@ private:
         return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
     }
 
-    void appendIcu(const char* b, const char* e)
+    void appendDecoded(const char* b, const char* e)
     {
         if (b == e)
             return;
@@ -175,8 +186,9 @@ private:
         m_scratch.resize(end - m_scratch.constData());
     }
 
-    QStringDecoder m_dec{"GB18030", QStringDecoder::Flag::Stateless};
+    Gb18030::Decoder m_dec;
     QVarLengthArray<QChar, 1024> m_scratch;
+    TextPool* m_pool = nullptr;
 };
 
 // A field as it stands in the file, not yet decoded.
@@ -357,7 +369,11 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
     s.FileHeader = Cell();
 
     Scanner scan(bytes);
-    TextDecoder dec;
+    // A text never has more UTF-16 units than bytes but for malformed input,
+    // whose texts then get their own allocations; untouched room is never
+    // paged in. The cap keeps a hostile file from reserving twice its size.
+    TextPool pool(std::min<qsizetype>(bytes.size(), 8 << 20));
+    TextDecoder dec(&pool);
     RawField f;
     if (!scan.next(f))
         return outcome;
