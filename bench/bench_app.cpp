@@ -353,7 +353,7 @@ private:
 
 void showAll(Program& p)
 {
-    if (p.state->ViewMode != 5) {
+    if (p.state->ViewMode != View::All) {
         p.main->ACom(5);
         p.settle();
     }
@@ -361,7 +361,7 @@ void showAll(Program& p)
 
 void hideAll(Program& p)
 {
-    if (p.state->ViewMode == 5) {
+    if (p.state->ViewMode == View::All) {
         p.main->ACom(5);
         p.settle();
     }

@@ -87,7 +87,7 @@ void BM_RefreshList(benchmark::State& st, int mode, const QString& text)
 {
     State& s = Table();
     NullScreen screen;
-    s.ViewMode = mode;
+    s.ViewMode = View(mode);
     s.FindMsgValue = text;
     s.ListRow = 1;
     for (auto _ : st)
@@ -132,7 +132,7 @@ void BM_ShowListDetails(benchmark::State& st)
 {
     State& s = Table();
     NullScreen screen;
-    s.ViewMode = 5;
+    s.ViewMode = View::All;
     s.ListRow = 1;
     RefreshList(s, screen);
     for (auto _ : st) {

@@ -43,7 +43,8 @@ void DiscChange(State& s, const Screens& screen, int position)
 
 void DoFind(State& s, const Screens& screen, const QString& findMsg, const QString& findDisc)
 {
-    s.ViewMode = 5 + s.FindMode;
+    // Modes 1..4 are the four searches, in the order of the views.
+    s.ViewMode = View(int(View::FindTitle) + s.FindMode - 1);
     s.FindMsgValue = findMsg;
     s.FindDiscValue = findDisc;
     screen.main.ComUP();

@@ -4,7 +4,6 @@
 #include "lists.h"
 #include "record_commands.h"
 
-#include <Qt>
 
 namespace {
 
@@ -122,14 +121,14 @@ void ACom(State& s, const Screens& screen, DrawerLook& look, int k)
 {
     if (k < 1 || k > 5)
         return;
-    if (s.ViewMode == k) {
-        s.ViewMode = 0;
+    if (s.ViewMode == FilterView(k)) {
+        s.ViewMode = View::None;
         s.ListCount = 0;
         look.show(ComPic(k));
         RefreshList(s, screen.main);
         return;
     }
-    s.ViewMode = k;
+    s.ViewMode = FilterView(k);
     RefreshList(s, screen.main);
     // A location view forgets the copied record; the view of all keeps it.
     if (k <= 4)
@@ -198,75 +197,4 @@ bool WaitingToggle(State& s, const Screens& screen, bool wasChecked)
     }
     SetWaiting(s, screen);
     return true;
-}
-
-KeyCommand KeyPressCommand(ListBox list, int charCode)
-{
-    switch (charCode) {
-    case 27:
-        return list == ListBox::AnimeBox ? KeyCommand::AskExit : KeyCommand::Unload;
-    case 32:
-        return list == ListBox::AnimeBox ? KeyCommand::MCom1 : KeyCommand::None;
-    case 13:
-        return list == ListBox::AnimeBox ? KeyCommand::MCom2 : KeyCommand::None;
-    default:
-        return KeyCommand::None;
-    }
-}
-
-KeyCommand KeyUpCommand(ListBox list, int keyCode)
-{
-    switch (keyCode) {
-    case 96:
-        return KeyCommand::ToggleDrawer;
-    case 18:
-        return KeyCommand::MCom4;
-    case 46:
-        return list == ListBox::AnimeBox ? KeyCommand::MCom3 : KeyCommand::RemoveWaiting;
-    case 112:
-        return KeyCommand::ACom1;
-    case 113:
-        return KeyCommand::ACom2;
-    case 114:
-        return KeyCommand::ACom3;
-    case 115:
-        return KeyCommand::ACom4;
-    case 116:
-        return KeyCommand::ACom5;
-    default:
-        return KeyCommand::None;
-    }
-}
-
-int CharCodeOf(int qtKey, const QString& text)
-{
-    if (text.size() == 1)
-        return text.at(0).unicode();
-    switch (qtKey) {
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    default:
-        return 0;
-    }
-}
-
-int KeyCodeOf(int qtKey, bool keypad)
-{
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F5)
-        return 112 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_0:
-        return keypad ? 96 : 48;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        return 0;
-    }
 }

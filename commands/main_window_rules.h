@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_screens.h"
+#include "keys.h"
 #include "state.h"
 
 #include <bitset>
@@ -109,34 +110,3 @@ bool PopsMenuSub(const State& s, bool rightButton);
 // record, never on the waiting list's. Returns whether it is checked now.
 bool WaitingToggle(State& s, const Screens& screen, bool wasChecked);
 
-// --- keys of the two lists ---
-
-enum class ListBox { AnimeBox, SubBox };
-
-enum class KeyCommand {
-    None,
-    AskExit,      // the three-way exit question
-    Unload,       // close the main window, which asks the unload question
-    MCom1,
-    MCom2,
-    MCom3,
-    MCom4,
-    ToggleDrawer, // ComBoxON, then ComBoxOFF
-    ACom1,
-    ACom2,
-    ACom3,
-    ACom4,
-    ACom5,
-    RemoveWaiting // the waiting list's current record
-};
-
-// Character keys come with the key press and their character code, the
-// others with the key up and their key code (27 Esc, 32 Space, 13 Enter;
-// 96 keypad 0, 18 Alt, 46 Delete, 112..116 F1..F5).
-KeyCommand KeyPressCommand(ListBox list, int charCode);
-KeyCommand KeyUpCommand(ListBox list, int keyCode);
-
-// Those codes from Qt's key (Qt::Key), its text and whether it came from
-// the keypad; 0 for keys that have none.
-int CharCodeOf(int qtKey, const QString& text);
-int KeyCodeOf(int qtKey, bool keypad);

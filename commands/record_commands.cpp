@@ -127,7 +127,7 @@ void RemoveWaiting(State& s, const Screens& screen, WaitTarget target)
     RefreshWaitList(s, screen.main);
     ShowWaitDetails(s, screen.main);
     if (s.WaitCount == 0) {
-        s.FocusList = 1;
+        s.FocusList = ActiveList::Main;
         SetBackground(s, screen.main);
         RefreshList(s, screen.main);
     } else {

@@ -7,6 +7,29 @@
 #include <array>
 #include <memory>
 
+// What the main list shows: nothing, a location filter, all records, or the
+// result of one of the four searches.
+enum class View : int {
+    None = 0,
+    A = 1, // the location filters A to D, switched by F1..F4
+    B = 2,
+    C = 3,
+    D = 4,
+    All = 5,
+    FindTitle = 6,
+    FindText = 7,
+    FindDiscEqual = 8,
+    FindDiscMore = 9
+};
+// A location filter k (1 A .. 4 D, 5 all records) as a view.
+inline constexpr View FilterView(int k)
+{
+    return View(k);
+}
+
+// The list the user works in: neither, the main list or the waiting list.
+enum class ActiveList : int { None = 0, Main = 1, Wait = 2 };
+
 // The whole shared state of the program. main owns one instance; every
 // operation takes it by reference, and each test makes a fresh one.
 struct State
@@ -33,13 +56,15 @@ struct State
     int WaitCount = 0;
     int WaitRow = 0;
 
-    int ViewMode = 0;
+    // What the main list shows (ViewMode).
+    View ViewMode = View::None;
     int EditRec = 0;
     int EditFlag = 0;
     int SplashMode = 0;
     int SkinNo = 0;
     int FindOpen = 0;
-    int FocusList = 0;
+    // The list whose current record the panel shows and the keys act on.
+    ActiveList FocusList = ActiveList::None;
 
     QString FindMsgValue;
     QString FindDiscValue;

@@ -3,6 +3,7 @@
 #include "pictures.h"
 
 #include "accessibility.h"
+#include "keys.h"
 #include "picture_box.h"
 #include "window_util.h"
 
@@ -300,21 +301,28 @@ void Form2::com2Click()
     EditorSave(m_state, m_screen, fields());
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event)
+bool Form2::handleKey(QKeyEvent* e)
 {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    switch (EditorKeyPress(CharCodeOf(e->key(), e->text()))) {
+    case EditorKeyCommand::Close:
         Form2_Close();
         return true;
+    case EditorKeyCommand::None:
+        break;
     }
+    return false;
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
 void Form2::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape)
-        Form2_Close();
-    else
+    if (!handleKey(e))
         QWidget::keyPressEvent(e);
 }
 

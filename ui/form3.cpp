@@ -6,6 +6,7 @@
 
 #include "picture_box.h"
 #include "find_window.h"
+#include "keys.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -209,17 +210,21 @@ void Form3::paintEvent(QPaintEvent*)
 
 bool Form3::handleKey(QKeyEvent* e, bool press)
 {
-    if (press && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    // A key held down repeats its presses, but is released once.
+    if (!press && e->isAutoRepeat())
+        return false;
+    const FindKeyCommand command =
+        press ? FindKeyPress(CharCodeOf(e->key(), e->text()))
+              : FindKeyUp(KeyCodeOf(e->key(), e->modifiers() & Qt::KeypadModifier));
+    switch (command) {
+    case FindKeyCommand::Search:
         DoFind(m_state, m_screen, m_findMsg->text(), m_findDisc->text());
         return true;
-    }
-    if (press && e->key() == Qt::Key_Escape) {
+    case FindKeyCommand::Close:
         Form3_Close(m_state, m_screen);
         return true;
-    }
-    if (!press && e->key() == Qt::Key_Alt && !e->isAutoRepeat()) {
-        Form3_Close(m_state, m_screen);
-        return true;
+    case FindKeyCommand::None:
+        break;
     }
     return false;
 }

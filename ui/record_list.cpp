@@ -46,7 +46,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
         return RowPictureName(m_kind == Kind::Main ? MainRowPicture(m_state, slot)
                                                    : WaitRowPicture());
     case ActiveRole:
-        return m_state.FocusList == (m_kind == Kind::Main ? 1 : 2);
+        return m_state.FocusList == (m_kind == Kind::Main ? ActiveList::Main : ActiveList::Wait);
     default:
         return {};
     }

@@ -102,9 +102,9 @@ void ShowSynopsis(State& s, MainWindowScreen& screen, const QString& text)
 void Data7Click(State& s, MainWindowScreen& screen)
 {
     int slot;
-    if (s.FocusList == 1)
+    if (s.FocusList == ActiveList::Main)
         slot = CurrentListSlot(s);
-    else if (s.FocusList == 2)
+    else if (s.FocusList == ActiveList::Wait)
         slot = CurrentWaitSlot(s);
     else
         return;

@@ -123,10 +123,10 @@ void RefreshList(State& s, MainWindowScreen& screen)
         ClearDetails(s, screen);
     if (s.ListCount == 0) {
         screen.setAnimePadVisible(true);
-        s.FocusList = 0;
+        s.FocusList = ActiveList::None;
     } else {
         screen.setAnimePadVisible(false);
-        s.FocusList = 1;
+        s.FocusList = ActiveList::Main;
     }
     SetBackground(s, screen);
     RefreshWaitList(s, screen);
@@ -150,13 +150,14 @@ void RefreshWaitList(State& s, MainWindowScreen& screen)
     screen.setSubPadVisible(s.WaitCount == 0);
 }
 
-QString BackgroundPicture(int skinNo, int focusList)
+QString BackgroundPicture(int skinNo, ActiveList focusList)
 {
-    if ((skinNo != 1 && skinNo != 2) || focusList < 0 || focusList > 2)
+    const int list = int(focusList);
+    if ((skinNo != 1 && skinNo != 2) || list < 0 || list > 2)
         return QString();
     static constexpr QStringView suffix[] = {u"", u"A", u"B"};
     QString name = QStringLiteral("SkinMain") + QString::number(skinNo);
-    name += suffix[focusList];
+    name += suffix[list];
     return name;
 }
 
@@ -183,7 +184,7 @@ void AnimeBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow)
 {
     if (s.ListCount == 0)
         return;
-    s.FocusList = 1;
+    s.FocusList = ActiveList::Main;
     SetBackground(s, screen);
     s.ListRow = gridRow + 1;
     ShowListDetails(s, screen);
@@ -193,7 +194,7 @@ void SubBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow)
 {
     if (s.WaitCount == 0)
         return;
-    s.FocusList = 2;
+    s.FocusList = ActiveList::Wait;
     SetBackground(s, screen);
     s.WaitRow = gridRow + 1;
     ShowWaitDetails(s, screen);

@@ -21,7 +21,7 @@ void FillSubBox(State& s, MainWindowScreen& screen);
 // Main window background for SkinNo and FocusList; nothing with SkinNo 0.
 void SetBackground(State& s, MainWindowScreen& screen);
 // "SkinMain1A" and so on; empty when no picture applies.
-QString BackgroundPicture(int skinNo, int focusList);
+QString BackgroundPicture(int skinNo, ActiveList focusList);
 
 // Responses of the lists. gridRow is the grid's current row, counted from 0
 // (-1 when it has none).

@@ -133,31 +133,31 @@ void FindDiscMore(State& s)
 void RunViewBuilder(State& s)
 {
     switch (s.ViewMode) {
-    case 1:
+    case View::A:
         FilterA(s);
         break;
-    case 2:
+    case View::B:
         FilterB(s);
         break;
-    case 3:
+    case View::C:
         FilterC(s);
         break;
-    case 4:
+    case View::D:
         FilterD(s);
         break;
-    case 5:
+    case View::All:
         FilterAll(s);
         break;
-    case 6:
+    case View::FindTitle:
         FindTitle(s);
         break;
-    case 7:
+    case View::FindText:
         FindText(s);
         break;
-    case 8:
+    case View::FindDiscEqual:
         FindDiscEqual(s);
         break;
-    case 9:
+    case View::FindDiscMore:
         FindDiscMore(s);
         break;
     default:

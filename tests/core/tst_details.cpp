@@ -19,7 +19,7 @@ std::unique_ptr<State> OneRecord(const Rec& r)
     s->ListIndex[1] = 1;
     s->ListCount = 1;
     s->ListRow = 1;
-    s->FocusList = 1;
+    s->FocusList = ActiveList::Main;
     return s;
 }
 
@@ -240,7 +240,7 @@ void TestDetails::clickPagesActiveList()
     s->WaitRow = 1;
     ScriptedScreen screen;
     ShowListDetails(*s, screen);
-    s->FocusList = focus;
+    s->FocusList = ActiveList(focus);
     Data7Click(*s, screen);
     QCOMPARE(QStringList({Line(screen, 0), Line(screen, 1), Line(screen, 2)}), lines);
     QCOMPARE(screen.details[int(DetailLabel::Data1)], "《m》");

@@ -30,7 +30,7 @@ std::unique_ptr<State> Named(const QStringList& titles)
     for (const QString& t : titles)
         recs.append({.title = t, .rating = "★", .location = "B"});
     auto s = StateWith(recs);
-    s->ViewMode = 5;
+    s->ViewMode = View::All;
     return s;
 }
 
@@ -345,7 +345,7 @@ void TestEditor::saveAndClose()
     QFETCH(QStringList, titles);
 
     auto s = Named({"a", "b", "c"});
-    s->ViewMode = viewMode;
+    s->ViewMode = View(viewMode);
     ScriptedScreen screen;
     RefreshList(*s, screen);
     s->ListRow = listRow;
@@ -395,7 +395,7 @@ void TestEditor::addAndContinueOrder()
     QFETCH(QStringList, titles);
 
     auto s = Named(existing);
-    s->ViewMode = viewMode;
+    s->ViewMode = View(viewMode);
     ScriptedScreen screen;
     RefreshList(*s, screen);
     s->ListRow = listRow;

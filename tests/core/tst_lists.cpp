@@ -162,7 +162,7 @@ void TestLists::refreshOrder()
 {
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 3;
+    s->ViewMode = View::C;
     RefreshList(*s, screen);
     QCOMPARE(screen.log,
              QStringList({"fillMainList:12", "mainRow:0", "fillWaitList:3", "waitRow:0"}));
@@ -172,7 +172,7 @@ void TestLists::refreshOrder()
     QCOMPARE(screen.details[int(DetailLabel::Data1)], "《c1》");
     QVERIFY(!screen.animePad);
     QVERIFY(!screen.subPad);
-    QCOMPARE(s->FocusList, 1);
+    QCOMPARE(s->FocusList, ActiveList::Main);
     QCOMPARE(screen.background, "SkinMain1A");
 }
 
@@ -199,31 +199,31 @@ void TestLists::currentRowAcrossRefresh()
 
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 1;
+    s->ViewMode = View::A;
     RefreshList(*s, screen);
     AnimeBoxSelChange(*s, screen, gridRow);
     QCOMPARE(s->ListRow, gridRow + 1);
 
     screen.log.clear();
-    s->ViewMode = view;
+    s->ViewMode = View(view);
     RefreshList(*s, screen);
     QCOMPARE(s->ListRow, listRow);
     QCOMPARE(screen.log.contains(QStringLiteral("mainRow:%1").arg(listRow - 1)), listRow != 0);
     QCOMPARE(screen.details[int(DetailLabel::Data1)], shown.isEmpty() ? "" : "《" + shown + "》");
-    QCOMPARE(s->FocusList, listRow == 0 ? 0 : 1);
+    QCOMPARE(s->FocusList, listRow == 0 ? ActiveList::None : ActiveList::Main);
 }
 
 void TestLists::viewZeroEmptiesBothLists()
 {
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 3;
+    s->ViewMode = View::C;
     RefreshList(*s, screen);
     SubBoxMouseDown(*s, screen, 1);
-    QCOMPARE(s->FocusList, 2);
+    QCOMPARE(s->FocusList, ActiveList::Wait);
 
     // The filter command of the current view switches back to view 0.
-    s->ViewMode = 0;
+    s->ViewMode = View::None;
     s->ListCount = 0;
     screen.log.clear();
     RefreshList(*s, screen);
@@ -232,7 +232,7 @@ void TestLists::viewZeroEmptiesBothLists()
     QCOMPARE(s->ListRow, 0);
     QCOMPARE(s->WaitCount, 0);
     QCOMPARE(s->WaitRow, 0);
-    QCOMPARE(s->FocusList, 0);
+    QCOMPARE(s->FocusList, ActiveList::None);
     QVERIFY(screen.animePad);
     QVERIFY(screen.subPad);
     QCOMPARE(screen.background, "SkinMain1");
@@ -261,7 +261,7 @@ void TestLists::waitingListFollowsView()
     s->at(Field::Waiting, 4) = Cell(1);
     s->FindMsgValue = "c7";
     ScriptedScreen screen;
-    s->ViewMode = view;
+    s->ViewMode = View(view);
     RefreshList(*s, screen);
     QCOMPARE(Waiting(*s), waiting);
     QCOMPARE(s->WaitRow, waiting.isEmpty() ? 0 : 1);
@@ -273,12 +273,12 @@ void TestLists::refreshWaitListLeavesPanelAndFocus()
 {
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 3;
+    s->ViewMode = View::C;
     RefreshList(*s, screen);
     AnimeBoxSelChange(*s, screen, 4);
     SubBoxMouseDown(*s, screen, 2);   // waiting list active, showing c11
     AnimeBoxSelChange(*s, screen, 4); // keys in the main list: c5 shown, focus stays
-    QCOMPARE(s->FocusList, 2);
+    QCOMPARE(s->FocusList, ActiveList::Wait);
     QCOMPARE(screen.details[int(DetailLabel::Data1)], "《c5》");
 
     // Put c5 into the waiting area: it joins at its main-list position.
@@ -290,7 +290,7 @@ void TestLists::refreshWaitListLeavesPanelAndFocus()
     QCOMPARE(s->WaitRow, 3);
     QCOMPARE(screen.log, QStringList({"fillWaitList:4", "waitRow:2"}));
     QCOMPARE(screen.details[int(DetailLabel::Data1)], "untouched");
-    QCOMPARE(s->FocusList, 2);
+    QCOMPARE(s->FocusList, ActiveList::Wait);
     QCOMPARE(s->ListRow, 5);
     QCOMPARE(screen.background, "SkinMain1B");
 
@@ -328,7 +328,7 @@ void TestLists::background()
     ScriptedScreen screen;
     screen.background = "unchanged";
     s->SkinNo = skin;
-    s->FocusList = focus;
+    s->FocusList = ActiveList(focus);
     SetBackground(*s, screen);
     QCOMPARE(screen.background, picture);
 }
@@ -362,7 +362,7 @@ void TestLists::listEvents()
     auto s = ByLocation();
     s->SkinNo = 2;
     ScriptedScreen screen;
-    s->ViewMode = 3;
+    s->ViewMode = View::C;
     RefreshList(*s, screen);
 
     if (event == "mainSel")
@@ -374,7 +374,7 @@ void TestLists::listEvents()
     else
         SubBoxMouseDown(*s, screen, gridRow);
 
-    QCOMPARE(s->FocusList, focus);
+    QCOMPARE(s->FocusList, ActiveList(focus));
     QCOMPARE(screen.background, focus == 2 ? "SkinMain2B" : "SkinMain2A");
     QCOMPARE(s->ListRow, listRow);
     QCOMPARE(s->WaitRow, waitRow);
@@ -382,7 +382,7 @@ void TestLists::listEvents()
 
     // The next refresh makes the main list active again.
     RefreshList(*s, screen);
-    QCOMPARE(s->FocusList, 1);
+    QCOMPARE(s->FocusList, ActiveList::Main);
     QCOMPARE(screen.background, "SkinMain2A");
 }
 
@@ -390,22 +390,22 @@ void TestLists::pressOnEmptyListDoesNothing()
 {
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 2; // B: rows, none waiting
+    s->ViewMode = View::B; // B: rows, none waiting
     RefreshList(*s, screen);
     screen.log.clear();
     screen.details[0] = "kept";
     SubBoxMouseDown(*s, screen, -1);
-    QCOMPARE(s->FocusList, 1);
+    QCOMPARE(s->FocusList, ActiveList::Main);
     QCOMPARE(s->WaitRow, 0);
     QCOMPARE(screen.background, "SkinMain1A");
     QCOMPARE(screen.details[0], "kept");
 
-    s->ViewMode = 4; // D: no rows at all
+    s->ViewMode = View::D; // D: no rows at all
     RefreshList(*s, screen);
     screen.background = "kept";
     screen.details[0] = "kept";
     AnimeBoxMouseDown(*s, screen, -1);
-    QCOMPARE(s->FocusList, 0);
+    QCOMPARE(s->FocusList, ActiveList::None);
     QCOMPARE(s->ListRow, 0);
     QCOMPARE(screen.background, "kept");
     QCOMPARE(screen.details[0], "kept");
@@ -415,7 +415,7 @@ void TestLists::rowSlots()
 {
     auto s = ByLocation();
     ScriptedScreen screen;
-    s->ViewMode = 3;
+    s->ViewMode = View::C;
     RefreshList(*s, screen);
     QCOMPARE(MainRowSlot(*s, 0), 16);
     QCOMPARE(Title(*s, MainRowSlot(*s, 11)), "c12");
@@ -440,7 +440,7 @@ void TestLists::firstRowsOfEachView()
     QCOMPARE(FirstRowsOfEachView(*s, 1), (QList<int>{1, 2, 6}));
     QCOMPARE(FirstRowsOfEachView(*s, 2), (QList<int>{1, 2, 3, 6}));
     for (int filter = 1; filter <= 4; ++filter) {
-        s->ViewMode = filter;
+        s->ViewMode = View(filter);
         RunViewBuilder(*s);
         const QList<int> firstThree = Listed(*s).mid(0, 3);
         const QList<int> warmed = FirstRowsOfEachView(*s, 3);

@@ -139,14 +139,14 @@ private slots:
         DrawerLook look;
 
         ACom(*s, screen, look, k);
-        QCOMPARE(s->ViewMode, k);
+        QCOMPARE(s->ViewMode, FilterView(k));
         QCOMPARE(Listed(*s), listed);
         QCOMPARE(Hidden(look), QStringLiteral("Com%1").arg(k));
         QCOMPARE(s->ClipData[0].number(), double(clipAfter));
         QVERIFY(!screen.animePad);
 
         ACom(*s, screen, look, k);
-        QCOMPARE(s->ViewMode, 0);
+        QCOMPARE(s->ViewMode, View::None);
         QCOMPARE(s->ListCount, 0);
         QCOMPARE(s->ListRow, 0);
         QCOMPARE(s->WaitCount, 0);
@@ -163,7 +163,7 @@ private slots:
         DrawerLook look;
         ACom(*s, screen, look, 1);
         ACom(*s, screen, look, 3);
-        QCOMPARE(s->ViewMode, 3);
+        QCOMPARE(s->ViewMode, View::C);
         QCOMPARE(Hidden(look), QStringLiteral("Com3"));
         ACom(*s, screen, look, 5);
         QCOMPARE(Hidden(look), QStringLiteral("Com5"));
@@ -177,12 +177,12 @@ private slots:
         DrawerLook look;
         ACom(*s, screen, look, 2);
         // A search sets its own view and releases every filter button.
-        s->ViewMode = 8;
+        s->ViewMode = View::FindDiscEqual;
         s->FindDiscValue = QStringLiteral("0");
         ComUP(look);
         QCOMPARE(Hidden(look), QString());
         ACom(*s, screen, look, 2);
-        QCOMPARE(s->ViewMode, 2);
+        QCOMPARE(s->ViewMode, View::B);
         QCOMPARE(Hidden(look), QStringLiteral("Com2"));
     }
 
@@ -282,7 +282,7 @@ private slots:
         QFETCH(int, findOpen);
         auto s = Sample();
         ScriptedScreen screen;
-        s->ViewMode = 5;
+        s->ViewMode = View::All;
         RefreshList(*s, screen);
         s->ClipData[0] = Cell(clip);
         s->ListRow = listRow;
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!PopsMenuCom(*s, true));
         QVERIFY(!PopsMenuSub(*s, true));
         ScriptedScreen screen;
-        s->ViewMode = 5;
+        s->ViewMode = View::All;
         RefreshList(*s, screen);
         QVERIFY(PopsMenuCom(*s, true));
         QVERIFY(!PopsMenuCom(*s, false));
@@ -311,7 +311,7 @@ private slots:
     {
         auto s = Sample();
         ScriptedScreen screen;
-        s->ViewMode = 5;
+        s->ViewMode = View::All;
         RefreshList(*s, screen);
         // Main list on slot 2, waiting list on its second row, slot 5.
         s->ListRow = 2;
@@ -374,7 +374,8 @@ private slots:
         QFETCH(bool, press);
         QFETCH(int, code);
         const ListBox list = subBox ? ListBox::SubBox : ListBox::AnimeBox;
-        QTEST(press ? KeyPressCommand(list, code) : KeyUpCommand(list, code), "command");
+        QTEST(press ? KeyPressCommand(list, CharCode(code)) : KeyUpCommand(list, KeyCode(code)),
+              "command");
     }
 
     void keyCodesFromQtKeys_data()
@@ -394,7 +395,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, keypad);
-        QTEST(KeyCodeOf(key, keypad), "code");
+        QTEST(int(KeyCodeOf(key, keypad)), "code");
     }
 
     void charCodesFromQtKeys_data()
@@ -414,7 +415,37 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QString, text);
-        QTEST(CharCodeOf(key, text), "code");
+        QTEST(int(CharCodeOf(key, text)), "code");
+    }
+
+    // The editor and the find window decide their keys here too.
+    void editorAndFindWindowKeys_data()
+    {
+        QTest::addColumn<bool>("press");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<EditorKeyCommand>("editor");
+        QTest::addColumn<FindKeyCommand>("find");
+        QTest::newRow("Esc") << true << 27 << EditorKeyCommand::Close << FindKeyCommand::Close;
+        QTest::newRow("Enter") << true << 13 << EditorKeyCommand::None << FindKeyCommand::Search;
+        QTest::newRow("Space") << true << 32 << EditorKeyCommand::None << FindKeyCommand::None;
+        QTest::newRow("a letter") << true << 97 << EditorKeyCommand::None << FindKeyCommand::None;
+        QTest::newRow("Alt let go") << false << 18 << EditorKeyCommand::None
+                                    << FindKeyCommand::Close;
+        QTest::newRow("Delete let go") << false << 46 << EditorKeyCommand::None
+                                       << FindKeyCommand::None;
+        QTest::newRow("F1 let go") << false << 112 << EditorKeyCommand::None
+                                   << FindKeyCommand::None;
+    }
+    void editorAndFindWindowKeys()
+    {
+        QFETCH(bool, press);
+        QFETCH(int, code);
+        if (press) {
+            QTEST(EditorKeyPress(CharCode(code)), "editor");
+            QTEST(FindKeyPress(CharCode(code)), "find");
+        } else {
+            QTEST(FindKeyUp(KeyCode(code)), "find");
+        }
     }
 };
 

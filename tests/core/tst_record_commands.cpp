@@ -49,7 +49,7 @@ std::unique_ptr<State> Five(int count = 5)
     for (int k = 1; k <= 6; ++k)
         s->at(Field::Spare, k) = Cell(10 * k);
     s->SkinNo = 1;
-    s->ViewMode = 5;
+    s->ViewMode = View::All;
     return s;
 }
 
@@ -180,7 +180,7 @@ void TestRecordCommands::addRecord()
     auto s = Five();
     s->at(Field::Location, 2) = Cell(QStringLiteral("C"));
     s->at(Field::Location, 4) = Cell(QStringLiteral("C"));
-    s->ViewMode = viewMode;
+    s->ViewMode = View(viewMode);
     Show(*s, listRow);
     s->EditFlag = 1;
     s->EditRec = 99;
@@ -236,7 +236,7 @@ void TestRecordCommands::noCurrentRecordDoesNothing()
 {
     QFETCH(int, command);
     auto s = Five();
-    s->ViewMode = 0; // nothing listed, ListRow 0
+    s->ViewMode = View::None; // nothing listed, ListRow 0
     Show(*s, 0);
     s->EditFlag = 0;
     s->EditRec = 2;
@@ -482,7 +482,7 @@ void TestRecordCommands::removeWaiting()
     s->WaitRow = 1; // slot 2
     if (target == WaitTarget::MainList)
         s->ListRow = 2;
-    s->FocusList = 2;
+    s->FocusList = ActiveList::Wait;
 
     WatchingScreen screen;
     screen.state = s.get();
@@ -502,7 +502,7 @@ void TestRecordCommands::removeWaiting()
     if (alone) {
         QCOMPARE(s->WaitCount, 0);
         QVERIFY(screen.subPad);
-        QCOMPARE(s->FocusList, 1);
+        QCOMPARE(s->FocusList, ActiveList::Main);
         QCOMPARE(screen.background, QStringLiteral("SkinMain1A"));
         QVERIFY(log.contains("fillMainList:5"));
         QVERIFY(!log.contains("focusWaitList"));
@@ -511,7 +511,7 @@ void TestRecordCommands::removeWaiting()
                  QStringLiteral("《%1》").arg(Title(*s, CurrentListSlot(*s))));
     } else {
         QCOMPARE(Waiting(*s), QList<int>{4});
-        QCOMPARE(s->FocusList, 2);
+        QCOMPARE(s->FocusList, ActiveList::Wait);
         QVERIFY(!log.contains("fillMainList"));
         QVERIFY(log.contains("fillWaitList:1"));
         QCOMPARE(screen.log.last(), QStringLiteral("focusWaitList"));
@@ -540,12 +540,12 @@ void TestRecordCommands::removeWaitingNothingToDo()
     s->at(Field::Waiting, 2) = Cell(1);
     Show(*s, listRow);
     s->WaitRow = waitRow;
-    s->FocusList = 2;
+    s->FocusList = ActiveList::Wait;
     ScriptedScreen screen;
     RemoveWaiting(*s, screen, target);
     QVERIFY(screen.log.isEmpty());
     QCOMPARE(s->at(Field::Waiting, 2), Cell(1));
-    QCOMPARE(s->FocusList, 2);
+    QCOMPARE(s->FocusList, ActiveList::Wait);
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommands)

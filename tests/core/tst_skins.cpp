@@ -97,7 +97,7 @@ private slots:
         ScriptedScreen screen;
         screen.clock = at("16:59:59");
         MainWindowLoad(*s, screen);
-        s->FocusList = focus;
+        s->FocusList = ActiveList(focus);
         screen.clock = at("17:00:00");
         ClockTick(*s, screen);
         QCOMPARE(s->SkinNo, 2);

@@ -154,7 +154,7 @@ void TestViewModes::builders()
     auto s = catalogue == "four" ? FourLocations() : Mixed();
     s->ListIndex.fill(4999); // what an earlier, longer view left
     s->ListCount = 4999;
-    s->ViewMode = mode;
+    s->ViewMode = View(mode);
     s->FindMsgValue = text;
     s->FindDiscValue = disc;
     RunViewBuilder(*s);
@@ -173,7 +173,7 @@ void TestViewModes::emptyCatalogue()
     for (int mode = 1; mode <= 9; ++mode) {
         s->ListIndex.fill(3);
         s->ListCount = 3;
-        s->ViewMode = mode;
+        s->ViewMode = View(mode);
         RunViewBuilder(*s);
         QCOMPARE(s->ListCount, 0);
         QVERIFY(std::all_of(s->ListIndex.begin() + 1, s->ListIndex.end(),

@@ -128,14 +128,14 @@ private slots:
         QVERIFY(a->state().checkable);
         QVERIFY(!a->state().checked);
         press(a);
-        QCOMPARE(m_state->ViewMode, 1);
+        QCOMPARE(m_state->ViewMode, View::A);
         QVERIFY(a->state().checked);
         press(all5);
-        QCOMPARE(m_state->ViewMode, 5);
+        QCOMPARE(m_state->ViewMode, View::All);
         QVERIFY(!a->state().checked);
         QVERIFY(all5->state().checked);
         press(all5);
-        QCOMPARE(m_state->ViewMode, 0);
+        QCOMPARE(m_state->ViewMode, View::None);
         QVERIFY(!all5->state().checked);
     }
 
@@ -165,7 +165,7 @@ private slots:
 
     void listsHaveNamesAndReadableRows()
     {
-        m_state->ViewMode = 5;
+        m_state->ViewMode = View::All;
         RefreshList(*m_state, *m_screen);
         Form1* w = m_screen->mainWindow();
         struct
@@ -188,7 +188,7 @@ private slots:
 
     void editorChoicesAreRadioButtons()
     {
-        m_state->ViewMode = 5;
+        m_state->ViewMode = View::All;
         m_state->ListRow = 1;
         RefreshList(*m_state, *m_screen);
         EditRecord(*m_state, *m_screen);
@@ -241,7 +241,7 @@ private slots:
         QVERIFY(search);
         QCOMPARE(search->role(), QAccessible::Button);
         press(search);
-        QCOMPARE(m_state->ViewMode, 8);
+        QCOMPARE(m_state->ViewMode, View::FindDiscEqual);
     }
 };
 

@@ -104,7 +104,7 @@ private slots:
         Form1* w = screen.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(s.RecCount, 3);
-        QCOMPARE(s.ViewMode, 0);
+        QCOMPARE(s.ViewMode, View::None);
         QVERIFY(!w->animePad()->isHidden());
 
         // Open the drawer on its own timer and show all records.

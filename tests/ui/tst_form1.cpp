@@ -228,18 +228,18 @@ private slots:
         click(pic("Com1"));
         // The release stays with Com1; had it reached ComDown1, the filter
         // would be off again.
-        QCOMPARE(s().ViewMode, 1);
+        QCOMPARE(s().ViewMode, View::A);
         QCOMPARE(s().ListCount, 3);
         QVERIFY(!shown("Com1"));
         QCOMPARE(topAt(pic("Com1")), pic("ComDown1"));
 
         click(pic("Com4"));
-        QCOMPARE(s().ViewMode, 4);
+        QCOMPARE(s().ViewMode, View::D);
         QVERIFY(shown("Com1"));
         QCOMPARE(topAt(pic("Com4")), pic("ComDown4"));
 
         click(pic("ComDown4"));
-        QCOMPARE(s().ViewMode, 0);
+        QCOMPARE(s().ViewMode, View::None);
         QCOMPARE(s().ListCount, 0);
         QCOMPARE(topAt(pic("Com4")), pic("Com4"));
         QVERIFY(!m_w->animePad()->isHidden());
@@ -249,11 +249,11 @@ private slots:
     {
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F1);
-        QCOMPARE(s().ViewMode, 1);
+        QCOMPARE(s().ViewMode, View::A);
         QCOMPARE(m_w->animeBox()->model()->rowCount(), 3);
         QVERIFY(!shown("Com1"));
         QTest::keyClick(m_w->animeBox(), Qt::Key_F1);
-        QCOMPARE(s().ViewMode, 0);
+        QCOMPARE(s().ViewMode, View::None);
         QCOMPARE(m_w->animeBox()->model()->rowCount(), 0);
         QVERIFY(shown("Com1"));
         QVERIFY(!m_w->animePad()->isHidden());
@@ -280,7 +280,7 @@ private slots:
         action("MenuCom4")->trigger(); // 复制
         QCOMPARE(s().ClipData[0].number(), 1.0);
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5); // off again: the copy stays
-        QCOMPARE(s().ViewMode, 0);
+        QCOMPARE(s().ViewMode, View::None);
         QTest::keyClick(m_w->animeBox(), key);
         QVERIFY(s().ListCount > 0);
         clickRow(m_w->animeBox(), 0, Qt::RightButton);
@@ -297,11 +297,11 @@ private slots:
         QVERIFY(find && find->isVisible());
         find->findMsg()->setText(QStringLiteral("片名"));
         QTest::keyClick(find->findMsg(), Qt::Key_Return);
-        QCOMPARE(s().ViewMode, 6);
+        QCOMPARE(s().ViewMode, View::FindTitle);
         for (const char* name : {"Com1", "Com2", "Com3", "Com4", "Com5"})
             QVERIFY2(shown(name), name);
         QTest::keyClick(m_w->animeBox(), Qt::Key_F3);
-        QCOMPARE(s().ViewMode, 3);
+        QCOMPARE(s().ViewMode, View::C);
     }
 
     void hoverPads()
@@ -425,7 +425,7 @@ private slots:
     {
         click(m_w->animePad());
         QVERIFY(m_drawer->openTimer()->isActive());
-        QCOMPARE(s().ViewMode, 5);
+        QCOMPARE(s().ViewMode, View::All);
         QCOMPARE(s().ListCount, 8);
         QVERIFY(m_w->animePad()->isHidden());
     }
@@ -436,13 +436,13 @@ private slots:
             s().at(Field::Id, slot) = Cell(0);
         s().RecCount = 0;
         click(m_w->animePad());
-        QCOMPARE(s().ViewMode, 5);
+        QCOMPARE(s().ViewMode, View::All);
         QVERIFY(!m_w->animePad()->isHidden());
         QVERIFY(!shown("Com5"));
         while (m_drawer->openTimer()->isActive())
             m_drawer->openTick();
         click(m_w->animePad());
-        QCOMPARE(s().ViewMode, 0);
+        QCOMPARE(s().ViewMode, View::None);
         QVERIFY(shown("Com5"));
         QCOMPARE(m_drawer->slide().offset, DrawerSlide::OpenOffset);
     }
@@ -570,7 +570,7 @@ private slots:
         const bool opening = m_drawer->openTimer()->isActive();
         QCOMPARE(opening, effect == "drawer");
         QCOMPARE(s().FindOpen, effect == "statistics" ? 1 : 0);
-        QCOMPARE(s().ViewMode, effect.startsWith("view ") ? effect.mid(5).toInt() : 5);
+        QCOMPARE(s().ViewMode, View(effect.startsWith("view ") ? effect.mid(5).toInt() : 5));
         QCOMPARE(s().EditFlag, effect == "add" ? 0 : effect == "edit" ? 1 : 7);
         if (effect == "add" || effect == "edit")
             QCOMPARE(s().EditRec, 4);

@@ -148,7 +148,7 @@ private slots:
                              {.title = "四", .rating = "★", .location = "B"}});
         m_state->at(Field::Spare, 3) = Cell(8);
         m_state->SkinNo = 1;
-        m_state->ViewMode = 5;
+        m_state->ViewMode = View::All;
         m_screen = std::make_unique<AppScreen>(*m_state);
         m_screen->setExitHandler([] {});
         m_boxes.clear();
@@ -374,7 +374,7 @@ private slots:
             m_state->at(Field::Title, k) = Cell(QStringLiteral("r%1").arg(k));
         }
         m_state->RecCount = 4998;
-        m_state->ViewMode = 0;
+        m_state->ViewMode = View::None;
         m_state->ListCount = 0;
         openToAdd(0);
         type(box("Data1"), QStringLiteral("第4999"));
@@ -405,7 +405,7 @@ private slots:
     {
         m_screen->setAnswerer({});
         m_state->RecCount = 4999;
-        m_state->ViewMode = 0;
+        m_state->ViewMode = View::None;
         m_state->ListCount = 0;
         openToAdd(0);
         QVERIFY(QTest::qWaitForWindowExposed(m_ed));

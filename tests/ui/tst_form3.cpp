@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(m_w->findDisc()->text(), QStringLiteral("2"));
         m_w->findMsg()->insert(QStringLiteral("空"));
         QTest::keyClick(m_w->findMsg(), Qt::Key_Return);
-        QCOMPARE(m_state->ViewMode, 8);
+        QCOMPARE(m_state->ViewMode, View::FindDiscEqual);
         QTest::keyClick(m_w->findMsg(), Qt::Key_Escape);
         QVERIFY(!m_w->isVisible());
         QCOMPARE(m_state->FindOpen, 0);
@@ -118,7 +118,7 @@ private slots:
         m_w->findMsg()->setText(text);
         m_w->disc()->setValue(position);
         QTest::keyClick(m_w->findMsg(), Qt::Key_Enter);
-        QCOMPARE(m_state->ViewMode, 5 + mode);
+        QCOMPARE(m_state->ViewMode, View(5 + mode));
         QCOMPARE(listed(), expected);
     }
 
@@ -128,10 +128,10 @@ private slots:
         m_w->findMsg()->setText(QStringLiteral("夜"));
         QTest::mousePress(m_w->findPad(), Qt::LeftButton);
         QVERIFY(m_w->findPad()->isLifted());
-        QCOMPARE(m_state->ViewMode, 0);
+        QCOMPARE(m_state->ViewMode, View::None);
         QTest::mouseRelease(m_w->findPad(), Qt::LeftButton, {}, QPoint(400, 60));
         QVERIFY(!m_w->findPad()->isLifted());
-        QCOMPARE(m_state->ViewMode, 6);
+        QCOMPARE(m_state->ViewMode, View::FindTitle);
         QCOMPARE(listed(), (QList<int>{2, 3}));
     }
 
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(m_w->focusWidget(), w);
         QTest::keyClick(w, Qt::Key_Up);
         QTest::keyClick(w, Qt::Key(key));
-        QCOMPARE(m_state->ViewMode, 8);
+        QCOMPARE(m_state->ViewMode, View::FindDiscEqual);
         QCOMPARE(listed(), control == QLatin1String("Disc") ? QList<int>{2} : QList<int>{4});
     }
 

@@ -68,7 +68,7 @@ private slots:
             SkinDay(*state, screen);
         else
             SkinNight(*state, screen);
-        state->ViewMode = 5;
+        state->ViewMode = View::All;
         RefreshList(*state, screen);
 
         QList<std::pair<QString, QPixmap>> pictures;

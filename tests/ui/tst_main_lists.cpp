@@ -44,7 +44,7 @@ private slots:
         m_screen->showMain();
         m_w = m_screen->mainWindow();
         m_state->SkinNo = 1;
-        m_state->ViewMode = 5;
+        m_state->ViewMode = View::All;
         RefreshList(*m_state, *m_screen);
     }
     void cleanup()
@@ -70,12 +70,12 @@ private slots:
     {
         clickRow(m_w->animeBox(), 4);
         QCOMPARE(m_state->ListRow, 5);
-        QCOMPARE(m_state->FocusList, 1);
+        QCOMPARE(m_state->FocusList, ActiveList::Main);
         QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名5》"));
 
         clickRow(m_w->subBox(), 1);
         QCOMPARE(m_state->WaitRow, 2);
-        QCOMPARE(m_state->FocusList, 2);
+        QCOMPARE(m_state->FocusList, ActiveList::Wait);
         QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1B"));
         QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名6》"));
         QCOMPARE(m_state->ListRow, 5);
@@ -84,12 +84,12 @@ private slots:
     void keysShowTheRecordWithoutChangingTheActiveList()
     {
         clickRow(m_w->subBox(), 0);
-        QCOMPARE(m_state->FocusList, 2);
+        QCOMPARE(m_state->FocusList, ActiveList::Wait);
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_Down);
         QCOMPARE(m_state->ListRow, 2);
         QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名2》"));
-        QCOMPARE(m_state->FocusList, 2);
+        QCOMPARE(m_state->FocusList, ActiveList::Wait);
         QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1B"));
     }
 
@@ -98,7 +98,7 @@ private slots:
         clickRow(m_w->animeBox(), 7);
         QCOMPARE(m_state->ListRow, 8);
         QSignalSpy spy(m_w->animeBox(), &RecordList::userRowChanged);
-        m_state->ViewMode = 1; // six records at location A-1
+        m_state->ViewMode = View::A; // six records at location A-1
         RefreshList(*m_state, *m_screen);
         QCOMPARE(spy.count(), 0);
         QCOMPARE(m_state->ListRow, 6);
@@ -108,7 +108,7 @@ private slots:
 
     void viewZeroCoversBothLists()
     {
-        m_state->ViewMode = 0;
+        m_state->ViewMode = View::None;
         m_state->ListCount = 0;
         RefreshList(*m_state, *m_screen);
         QVERIFY(m_w->animePad()->isVisible());

@@ -114,7 +114,7 @@ private slots:
         m_screen = std::make_unique<AppScreen>(*m_state);
         m_screen->showMain();
         m_w = m_screen->mainWindow();
-        m_state->ViewMode = 5;
+        m_state->ViewMode = View::All;
         RefreshList(*m_state, *m_screen);
     }
     void cleanup()
@@ -154,7 +154,7 @@ private slots:
             SkinNight(*m_state, *m_screen);
         RecordList* list = waitList ? m_w->subBox() : m_w->animeBox();
         list->setCurrentGridRow(row);
-        m_state->FocusList = (waitList == active) ? 2 : 1;
+        m_state->FocusList = (waitList == active) ? ActiveList::Wait : ActiveList::Main;
         SetBackground(*m_state, *m_screen);
         QCOMPARE(list->currentGridRow(), row);
 
