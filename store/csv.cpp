@@ -167,6 +167,11 @@ bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError
 
 void appendRow(QString& out, const QStringList& fields)
 {
+    // A lone empty value would be an empty line, which holds no row.
+    if (fields.size() == 1 && fields.first().isEmpty()) {
+        out += QLatin1String("\"\"\r\n");
+        return;
+    }
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += u',';

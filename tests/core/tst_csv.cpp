@@ -136,6 +136,18 @@ private slots:
         // Three line breaks inside the first row's quotes.
         QCOMPARE(rows.at(1).line, 5);
     }
+
+    void loneEmptyValueKeepsItsRow()
+    {
+        QString text;
+        Csv::appendRow(text, {QStringLiteral("title")});
+        Csv::appendRow(text, {QString()});
+        Csv::appendRow(text, {QStringLiteral("x")});
+        QList<Csv::Row> rows;
+        Csv::ParseError error;
+        QVERIFY(Csv::parse(text.toUtf8(), Csv::Encoding::Utf8, &rows, &error));
+        QCOMPARE(repr(rows), QStringLiteral("1:1=title/2:1=/3:1=x"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCsv)
