@@ -209,6 +209,11 @@ int RunCommandLine(int argc, char* argv[])
         Catalogue::ParseDiagnosis d;
         if (!loadCatalogue(path, *s, &d))
             return BadInput;
+        if (d.problem == Catalogue::ParseDiagnosis::Problem::TooManyRecords)
+            printTo(stderr, QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
+                                .arg(path)
+                                .arg(State::MaxRecords)
+                                .arg(Catalogue::diagnosisText(d)));
         const QByteArray bytes = fmt == u"csv"    ? Export::ToCsv(*s, enc)
                                  : fmt == u"json" ? Export::ToJson(*s)
                                                   : Export::ToHtml(*s, QFileInfo(path).fileName());

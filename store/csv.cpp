@@ -94,6 +94,7 @@ private:
                     *error = {m_line, m_column, QStringLiteral("结束引号之后、逗号之前还有字符")};
                     return false;
                 }
+                f->text.squeeze(); // grown a character at a time
                 return true;
             }
             if (atLineEnd()) {

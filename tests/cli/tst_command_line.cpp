@@ -189,6 +189,22 @@ private slots:
         QCOMPARE(r.out, Export::ToHtml(*s, QStringLiteral("Anime.ini")));
     }
 
+    void exportSaysWhatIsLeftOut()
+    {
+        QByteArray bytes = "\"2003-12-24\"\r\n";
+        for (int i = 1; i <= 5001; ++i)
+            bytes += "1,\"a\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+        QTemporaryDir big;
+        writeAll(big.filePath(QStringLiteral("Anime.ini")), bytes);
+        const Run r = mirelda({"export", "--format", "json", big.path()}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 5000);
+        QVERIFY2(r.err.contains(QStringLiteral("只导出了前 5000 条记录")), qPrintable(r.err));
+        const Run c = mirelda({"check", big.path()}, m_dir.path());
+        QCOMPARE(c.code, 1);
+        QVERIFY2(c.err.contains(QStringLiteral("第 5002 行第 1 列")), qPrintable(c.err));
+    }
+
     // Export to CSV, import replacing into an empty folder: what saving the
     // original gives, with the day of the import.
     void roundTripThroughTheProgram()
