@@ -200,9 +200,9 @@ bool ImportCsvRows(State& s, const QList<Csv::Row>& rows, ImportMode mode, Impor
     if (base + count > State::MaxRecords) {
         const Csv::Row& over = rows.at(State::MaxRecords - base + 1);
         *error = {QString(), over.line, 0,
-                  QStringLiteral("导入后将有 %1 条记录，超过了 %2 条的上限")
-                      .arg(base + count)
-                      .arg(State::MaxRecords)};
+                  QStringLiteral("记录太多：碟库最多 %1 条，已有 %2 条，从这一行起放不下")
+                      .arg(State::MaxRecords)
+                      .arg(base)};
         return false;
     }
 
@@ -269,7 +269,9 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
     }
     QList<Csv::Row> rows;
     Csv::ParseError csvError;
-    if (!Csv::parse(bytes, request.encoding, &rows, &csvError)) {
+    // The header, the most records a catalogue holds, and one more to
+    // tell that there are too many.
+    if (!Csv::parse(bytes, request.encoding, &rows, &csvError, State::MaxRecords + 2)) {
         *error = {request.csvPath, csvError.line, csvError.column, csvError.reason};
         return false;
     }

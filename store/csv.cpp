@@ -14,9 +14,9 @@ class Reader
 public:
     explicit Reader(const QString& text) : m_p(text.constData()), m_end(m_p + text.size()) {}
 
-    bool run(QList<Row>* rows, ParseError* error)
+    bool run(QList<Row>* rows, ParseError* error, qsizetype maxRows)
     {
-        while (m_p != m_end) {
+        while (m_p != m_end && (maxRows < 0 || rows->size() < maxRows)) {
             if (atLineEnd()) {
                 skipLineEnd(); // an empty line holds no row
                 continue;
@@ -27,6 +27,11 @@ public:
                 Field f;
                 if (!readField(&f, error))
                     return false;
+                if (row.fields.size() == MaxFieldsPerRow) {
+                    *error = {f.line, f.column,
+                              QStringLiteral("一行超过 %1 个值").arg(MaxFieldsPerRow)};
+                    return false;
+                }
                 row.fields.append(std::move(f));
                 if (m_p != m_end && *m_p == u',') {
                     advance();
@@ -143,7 +148,8 @@ void locate(const QString& text, qsizetype at, int* line, int* column)
 
 } // namespace
 
-bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error)
+bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error,
+           qsizetype maxRows)
 {
     rows->clear();
     QStringDecoder dec = encoding == Encoding::Utf8
@@ -163,7 +169,7 @@ bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError
     if (text.startsWith(QChar(Bom)))
         text.remove(0, 1);
     Reader reader(text);
-    return reader.run(rows, error);
+    return reader.run(rows, error, maxRows);
 }
 
 void appendRow(QString& out, const QStringList& fields)

@@ -33,11 +33,19 @@ struct ParseError
     QString reason;
 };
 
+// More in one row is refused: no table of ours is that wide, and a file of
+// commas alone must not cost a field object per byte.
+inline constexpr int MaxFieldsPerRow = 1000;
+
 // Decodes the bytes (a byte-order mark is dropped) and splits them into rows.
 // Line ends may be CR LF, LF or CR; inside quotes they belong to the value.
-// Empty lines hold no row. False with `error` filled on a value whose quotes
-// do not close or are followed by more text, or bytes that are not the encoding.
-bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error);
+// Empty lines hold no row. Stops quietly after `maxRows` rows when that is not
+// negative, so that a caller with a limit learns it is passed without holding
+// the whole file as rows. False with `error` filled on a value whose quotes do
+// not close or are followed by more text, a row too wide, or bytes that are
+// not the encoding.
+bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error,
+           qsizetype maxRows = -1);
 
 // One row, fields quoted where they hold a comma, a quote or a line end, and
 // the CR LF that ends it.

@@ -137,6 +137,25 @@ private slots:
         QCOMPARE(rows.at(1).line, 5);
     }
 
+    // Neither a file of line ends nor one of commas costs a row or a field
+    // per byte.
+    void limits()
+    {
+        QList<Csv::Row> rows;
+        Csv::ParseError error;
+        QVERIFY(Csv::parse(QByteArray(1000, 'a').replace("a", "a\n"), Csv::Encoding::Utf8, &rows,
+                           &error, 3));
+        QCOMPARE(rows.size(), 3);
+
+        QByteArray wide = "x\r\n" + QByteArray(Csv::MaxFieldsPerRow - 1, ',') + "\r\n";
+        QVERIFY(Csv::parse(wide, Csv::Encoding::Utf8, &rows, &error));
+        QCOMPARE(rows.at(1).fields.size(), Csv::MaxFieldsPerRow);
+        wide.insert(3, ',');
+        QVERIFY(!Csv::parse(wide, Csv::Encoding::Utf8, &rows, &error));
+        QCOMPARE(error.line, 2);
+        QCOMPARE(error.column, Csv::MaxFieldsPerRow + 1);
+    }
+
     void loneEmptyValueKeepsItsRow()
     {
         QString text;

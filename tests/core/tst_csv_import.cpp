@@ -263,6 +263,10 @@ private slots:
         QTest::newRow("GBK read as UTF-8")
             << good << QByteArray(QStringEncoder("GBK").encode(QStringLiteral("片名\r\n甲\r\n")))
             << false << ImportMode::Replace << QStringLiteral("in.csv") << QStringLiteral("UTF-8");
+        QTest::newRow("a hundred thousand rows")
+            << good << "片名\r\n" + QByteArray(100000, 'x').replace("x", "x\r\n") << false
+            << ImportMode::Replace << QStringLiteral("in.csv")
+            << QStringLiteral("in.csv：第 5002 行：记录太多");
         QTest::newRow("appending to a damaged catalogue")
             << QByteArray("\"2003-12-24\"\r\n1,\"a") << QByteArray("片名\r\nx\r\n") << false
             << ImportMode::Append << QStringLiteral("Anime.ini")
