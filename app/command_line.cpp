@@ -91,8 +91,7 @@ bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
     QByteArray bytes;
     if (!ReadCatalogueBytes(path, &bytes)) {
         inputError(QStringLiteral("%1：无法读取（不是普通文件、没有读权限或超过 %2 MB）")
-                       .arg(path)
-                       .arg(Catalogue::MaxFileSize / (1024 * 1024)));
+                       .arg(path, QString::number(Catalogue::MaxFileSize / (1024 * 1024))));
         return false;
     }
     const auto outcome = Catalogue::parseCatalogue(bytes, s, d);
@@ -136,11 +135,10 @@ int runCheck(const QStringList& args)
     if (!loadCatalogue(path, *s, &d))
         return BadInput;
     if (d.problem != Catalogue::ParseDiagnosis::Problem::None)
-        return inputError(QStringLiteral("%1：能读入 %2 条记录，但文件有误。%3")
-                              .arg(path)
-                              .arg(s->RecCount)
-                              .arg(Catalogue::diagnosisText(d)));
-    printTo(stdout, QStringLiteral("%1：%2 条记录\n").arg(path).arg(s->RecCount));
+        return inputError(
+            QStringLiteral("%1：能读入 %2 条记录，但文件有误。%3")
+                .arg(path, QString::number(s->RecCount), Catalogue::diagnosisText(d)));
+    printTo(stdout, QStringLiteral("%1：%2 条记录\n").arg(path, QString::number(s->RecCount)));
     return Done;
 }
 
@@ -211,9 +209,8 @@ int RunCommandLine(int argc, char* argv[])
             return BadInput;
         if (d.problem == Catalogue::ParseDiagnosis::Problem::TooManyRecords)
             printTo(stderr, QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
-                                .arg(path)
-                                .arg(State::MaxRecords)
-                                .arg(Catalogue::diagnosisText(d)));
+                                .arg(path, QString::number(State::MaxRecords),
+                                     Catalogue::diagnosisText(d)));
         const QByteArray bytes = fmt == u"csv"    ? Export::ToCsv(*s, enc)
                                  : fmt == u"json" ? Export::ToJson(*s)
                                                   : Export::ToHtml(*s, QFileInfo(path).fileName());
@@ -249,8 +246,7 @@ int RunCommandLine(int argc, char* argv[])
     int imported = 0, total = 0;
     if (!ImportCsvFile(request, writer, &error, &imported, &total))
         return inputError(error.text() + QStringLiteral("\n未导入任何记录，碟库未改动。"));
-    printTo(
-        stderr,
-        QStringLiteral("%1：导入 %2 条记录，碟库现有 %3 条\n").arg(path).arg(imported).arg(total));
+    printTo(stderr, QStringLiteral("%1：导入 %2 条记录，碟库现有 %3 条\n")
+                        .arg(path, QString::number(imported), QString::number(total)));
     return Done;
 }

@@ -123,8 +123,7 @@ QString fieldValue(int field, const QString& text, Cell* out)
         int v = 0;
         if (!wholeNumber(text, FieldRules::MaxDiscs, &v))
             return QStringLiteral("碟数“%1”应为 0 到 %2 的整数")
-                .arg(text.left(40))
-                .arg(FieldRules::MaxDiscs);
+                .arg(text.left(40), QString::number(FieldRules::MaxDiscs));
         *out = Cell(v);
         return QString();
     }

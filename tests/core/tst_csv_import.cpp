@@ -129,6 +129,8 @@ private slots:
             << row3("a,,-1,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
         QTest::newRow("fractional discs")
             << row3("a,,2.5,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+        QTest::newRow("discs holding a placeholder")
+            << row3("a,,%2%1,,,,,,\r\n") << 4 << 4 << QStringLiteral("碟数“%2%1”应为 0 到 99");
         QTest::newRow("discs as words")
             << row3("a,,三,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
         QTest::newRow("waiting 2")
