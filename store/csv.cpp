@@ -152,9 +152,12 @@ bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError
            qsizetype maxRows)
 {
     rows->clear();
-    QStringDecoder dec = encoding == Encoding::Utf8
-                             ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
-                             : QStringDecoder("GB18030", QStringDecoder::Flag::Stateless);
+    // One byte-order mark is dropped below, in either encoding; the decoder
+    // must not drop one of its own as well.
+    constexpr auto flags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder dec = encoding == Encoding::Utf8 ? QStringDecoder(QStringDecoder::Utf8, flags)
+                                                    : QStringDecoder("GB18030", flags);
     QString text = dec.decode(bytes);
     if (dec.hasError()) {
         const qsizetype bad = text.indexOf(QChar(Replacement));

@@ -32,6 +32,9 @@ private slots:
         QTest::newRow("bom dropped") << QByteArray("\xEF\xBB\xBF"
                                                    "a,b\r\n")
                                      << QStringLiteral("1:1=a|1:3=b");
+        // Found by the fuzzer: the decoder dropped one and we dropped the next.
+        QTest::newRow("second bom is a value")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n") << QStringLiteral("1:1=\uFEFF");
         QTest::newRow("no final line end") << QByteArray("a,b") << QStringLiteral("1:1=a|1:3=b");
         QTest::newRow("LF and CR line ends")
             << QByteArray("a\nb\rc\r\n") << QStringLiteral("1:1=a/2:1=b/3:1=c");
@@ -97,6 +100,10 @@ private slots:
         Csv::ParseError error;
         QVERIFY(Csv::parse(bytes, Csv::Encoding::Gb18030, &rows, &error));
         QCOMPARE(repr(rows), QStringLiteral("1:1=片名|1:4=等级/2:1=甲,乙|2:7=★★"));
+
+        // GB18030's own byte-order mark is dropped as well.
+        QVERIFY(Csv::parse("\x84\x31\x95\x33" + bytes, Csv::Encoding::Gb18030, &rows, &error));
+        QCOMPARE(rows.first().fields.first().text, QStringLiteral("片名"));
 
         QString text;
         Csv::appendRow(text, {QStringLiteral("甲,乙"), QStringLiteral("★★")});
