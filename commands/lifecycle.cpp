@@ -33,7 +33,7 @@ void Form0Load(State& s, const Screens& screen)
 void AskExit(State& s, const Screens& screen)
 {
     switch (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoCancel, Text::AskExitText,
-                           Text::SaveTitle)) {
+                               Text::SaveTitle)) {
     case Answer::Yes:
         s.SplashMode = 1;
         screen.program.showSplash();
@@ -48,8 +48,8 @@ void AskExit(State& s, const Screens& screen)
 
 void UnloadQuestion(State& s, const Screens& screen)
 {
-    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo, Text::UnloadText, Text::SaveTitle) ==
-        Answer::Yes) {
+    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo, Text::UnloadText,
+                           Text::SaveTitle) == Answer::Yes) {
         s.SplashMode = 1;
         screen.program.showSplash();
     } else {
@@ -65,9 +65,12 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
         const bool present = QFileInfo::exists(path);
         // A file that cannot be created or read reads as one with nothing in
         // it: damaged at its header.
-        if (!(present || WriteEmptyFile(path, writer)) || !ReadCatalogueBytes(path, &bytes))
+        const bool readable =
+            (present || WriteEmptyFile(path, writer)) && ReadCatalogueBytes(path, &bytes);
+        if (!readable)
             bytes.clear();
-        const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, s);
+        Catalogue::ParseDiagnosis diagnosis;
+        const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, s, &diagnosis);
         bytes = QByteArray();
 
         if (outcome.result != Catalogue::ParseResult::Damaged) {
@@ -78,8 +81,11 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             return;
         }
 
+        const QString detail =
+            readable ? path + QStringLiteral("：") + Catalogue::diagnosisText(diagnosis)
+                     : path + QStringLiteral("：无法读取（不是普通文件、没有读权限或过大）");
         if (screen.ask.message(MsgIcon::Error, MsgButtons::YesNo, Text::ReadErrorText,
-                               Text::ReadErrorTitle) != Answer::Yes) {
+                               Text::ReadErrorTitle, detail) != Answer::Yes) {
             screen.program.endProgram();
             return;
         }

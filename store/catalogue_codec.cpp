@@ -6,6 +6,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -257,6 +258,10 @@ public:
         return m_blankEnd == m_end;
     }
 
+    // After a failed next(): the end of the file, or the quote that never closed.
+    const char* pos() const { return m_p; }
+    bool atEnd() const { return m_p == m_end; }
+
 private:
     void skipToSeparator()
     {
@@ -342,7 +347,145 @@ void zeroSlots(State& s, int from, int to)
                 column[slot] = zero;
 }
 
+const char* fieldStart(const RawField& f)
+{
+    return f.kind == RawField::Quoted ? f.b - 1 : f.b;
+}
+
+// Length of the character that starts at p, for counting columns.
+int columnBytes(const char* p, const char* e)
+{
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x81 || c == 0xFF || e - p < 2)
+        return 1;
+    const auto c1 = static_cast<unsigned char>(p[1]);
+    if (c1 >= 0x30 && c1 <= 0x39)
+        return e - p >= 4 ? 4 : 1;
+    return 2;
+}
+
+// Fills the diagnosis when one was asked for; the first problem met stays.
+class Diagnoser
+{
+public:
+    Diagnoser(QByteArrayView bytes, ParseDiagnosis* d) : m_bytes(bytes), m_d(d) {}
+
+    bool wanted() const { return m_d && m_d->problem == ParseDiagnosis::Problem::None; }
+
+    void report(ParseDiagnosis::Problem problem, const char* at, int record, int field,
+                QString found = QString())
+    {
+        if (!m_d)
+            return;
+        // A failure to read outranks a suspicious field met before it.
+        const bool fatal = problem != ParseDiagnosis::Problem::NotANumber &&
+                           problem != ParseDiagnosis::Problem::TooManyRecords;
+        if (!wanted()) {
+            if (!fatal || !m_d->earlier.isEmpty())
+                return;
+            m_d->earlier = diagnosisText(*m_d);
+        }
+        m_d->problem = problem;
+        m_d->offset = at - m_bytes.data();
+        m_d->record = record;
+        m_d->field = field;
+        m_d->found = std::move(found);
+        m_d->line = 1;
+        m_d->column = 1;
+        const char* end = m_bytes.data() + m_bytes.size();
+        for (const char* p = m_bytes.data(); p < at;) {
+            if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
+                ++m_d->line;
+                m_d->column = 1;
+                ++p;
+            } else if (*p == '\r') {
+                ++p;
+            } else {
+                ++m_d->column;
+                p += columnBytes(p, end);
+            }
+        }
+    }
+
+    // A field where the writer puts a number (running number, discs, waiting
+    // flag) holding a text: nearly always a record that lost or gained a field.
+    void checkNumber(const RawField& f, const Cell& c, int record, int field)
+    {
+        if (!wanted() || !c.isText())
+            return;
+        double v = 0;
+        if (f.kind == RawField::Unquoted || !Cell::parseNumber(*c.textPtr(), &v))
+            report(ParseDiagnosis::Problem::NotANumber, fieldStart(f), record, field, c.text());
+    }
+
+private:
+    QByteArrayView m_bytes;
+    ParseDiagnosis* m_d;
+};
+
 } // namespace
+
+QString diagnosisText(const ParseDiagnosis& d)
+{
+    using P = ParseDiagnosis::Problem;
+    QString found;
+    for (QChar c : QStringView(d.found).left(40)) {
+        const bool control =
+            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        found += control ? QChar(u'\u25A1') : c;
+    }
+    if (d.found.size() > 40)
+        found += u'…';
+    static const char* const fieldNames[] = {"",     "序号", "片名", "载体", "碟数", "类型",
+                                             "等级", "位置", "简介", "碟号", "等待"};
+    const QString where = d.record == 0
+                              ? QStringLiteral("文件头")
+                              : QStringLiteral("第 %1 条记录的第 %2 个字段（%3）")
+                                    .arg(d.record)
+                                    .arg(d.field)
+                                    .arg(QString::fromUtf8(fieldNames[std::clamp(d.field, 0, 10)]));
+    QString reason;
+    switch (d.problem) {
+    case P::None:
+        return QString();
+    case P::EmptyFile:
+        reason = QStringLiteral("文件是空的，读不到文件头");
+        break;
+    case P::UnclosedText:
+        reason = where + QStringLiteral("：引号开始的文本到文件结束都没有结束");
+        break;
+    case P::BadHeader:
+        reason =
+            QStringLiteral("文件头“%1”不是日期（应为 \"yyyy-mm-dd\"，第五个字符是“-”）").arg(found);
+        break;
+    case P::NoRecords:
+        reason = QStringLiteral("文件头之后没有记录");
+        break;
+    case P::RecordCut:
+        reason =
+            QStringLiteral("第 %1 条记录不完整：读到第 %2 个字段时文件结束了（每条记录 10 个字段）")
+                .arg(d.record)
+                .arg(d.field);
+        break;
+    case P::NotANumber:
+        reason =
+            where + QStringLiteral("应是数字，却是“%1”（这条记录可能少了或多了字段）").arg(found);
+        break;
+    case P::TooManyRecords:
+        reason = QStringLiteral("记录超过 %1 条：从第 %2 条起不会读入")
+                     .arg(State::MaxRecords)
+                     .arg(d.record);
+        break;
+    }
+    QString text = QStringLiteral("第 %1 行第 %2 列（字节偏移 %3）：%4")
+                       .arg(d.line)
+                       .arg(d.column)
+                       .arg(d.offset)
+                       .arg(reason);
+    if (!d.earlier.isEmpty())
+        text += QStringLiteral("\n此前已有可疑之处，多半是原因：") + d.earlier;
+    return text;
+}
 
 QByteArray encodeText(QStringView text)
 {
@@ -361,12 +504,16 @@ QString decodeText(QByteArrayView bytes)
 // One pass over the bytes, each looked at a bounded number of times, and it
 // stops at the 5000th record: with the file size cap, time and memory are
 // bounded whatever the file holds.
-ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
+ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diagnosis)
 {
+    using P = ParseDiagnosis::Problem;
     ParseOutcome outcome;
     zeroSlots(s, 0, State::MaxRecords);
     s.RecCount = 0;
     s.FileHeader = Cell();
+    if (diagnosis)
+        *diagnosis = ParseDiagnosis();
+    Diagnoser diag(bytes, diagnosis);
 
     Scanner scan(bytes);
     // A text never has more UTF-16 units than bytes but for malformed input,
@@ -375,34 +522,47 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
     TextPool pool(std::min<qsizetype>(bytes.size(), 8 << 20));
     TextDecoder dec(&pool);
     RawField f;
-    if (!scan.next(f))
+    if (!scan.next(f)) {
+        diag.report(scan.atEnd() ? P::EmptyFile : P::UnclosedText, scan.pos(), 0, 1);
         return outcome;
+    }
     s.FileHeader = toCell(f, dec);
     if (headerIsEmpty(s.FileHeader)) {
         outcome.result = ParseResult::Empty;
         return outcome;
     }
-    if (!headerLooksDated(s.FileHeader))
+    if (!headerLooksDated(s.FileHeader)) {
+        diag.report(P::BadHeader, fieldStart(f), 0, 1, s.FileHeader.text());
         return outcome;
+    }
 
     outcome.inRecords = true;
     // A header with nothing but blank lines after it has no record.
-    if (scan.restIsBlank())
+    if (scan.restIsBlank()) {
+        diag.report(P::NoRecords, scan.pos(), 1, 1);
         return outcome;
+    }
     int n = 0;
     for (;;) {
         ++n;
         // The running number is read but not trusted: the slot gives the id.
         if (!scan.next(f)) {
+            diag.report(scan.atEnd() ? P::RecordCut : P::UnclosedText, scan.pos(), n, 1);
             zeroSlots(s, 1, n);
             return outcome;
         }
+        if (diag.wanted())
+            diag.checkNumber(f, toCell(f, dec), n, 1);
         for (int field = 1; field <= 9; ++field) {
             if (!scan.next(f)) {
+                diag.report(scan.atEnd() ? P::RecordCut : P::UnclosedText, scan.pos(), n,
+                            field + 1);
                 zeroSlots(s, 1, n);
                 return outcome;
             }
             s.AnimeData[field][n] = toCell(f, dec);
+            if (field == Field::Discs || field == Field::Waiting)
+                diag.checkNumber(f, s.AnimeData[field][n], n, field + 1);
         }
         s.AnimeData[Field::Id][n] = Cell(n);
         // Blank lines after the last record end the file, they start no record.
@@ -410,6 +570,7 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s)
             break;
         if (n == State::MaxRecords) {
             outcome.truncated = true;
+            diag.report(P::TooManyRecords, scan.pos(), n + 1, 1);
             break;
         }
     }

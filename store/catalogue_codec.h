@@ -29,10 +29,44 @@ struct ParseOutcome
     bool truncated = false;
 };
 
+// Where and why a file does not read as a catalogue, for the user who has to
+// mend it by hand.
+struct ParseDiagnosis
+{
+    enum class Problem {
+        None,
+        EmptyFile,
+        UnclosedText,
+        BadHeader,
+        NoRecords,
+        RecordCut,
+        // The reader loads these; the file is still not what the program writes.
+        NotANumber,
+        TooManyRecords
+    };
+    Problem problem = Problem::None;
+    qint64 offset = 0; // bytes from the start of the file
+    int line = 0;      // from 1; CR LF, CR and LF each end a line
+    int column = 0;    // characters from 1
+    int record = 0;    // the record being read, from 1; 0 for the header
+    int field = 0;     // its field, 1 to 10
+    QString found;     // the offending header or value
+    // When the file fails after a field that already looked wrong: that field,
+    // as diagnosisText gives it. Usually the cause.
+    QString earlier;
+};
+
 // Fills the table from the file's bytes. Every cell of every slot becomes 0
 // first; on Loaded slots 1..RecCount hold the records with ids 1..RecCount.
 // On Damaged the table is all 0 and RecCount 0. FileHeader gets the first field.
-ParseOutcome parseCatalogue(QByteArrayView bytes, State& s);
+// With `diagnosis`, it gets why a Damaged file failed; on Loaded, the first
+// field that stands where a number belongs but is none, or the first record
+// past the limit.
+ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diagnosis = nullptr);
+
+// "第 3 行第 5 列（字节偏移 40）：<reason>", with anything unprintable in the
+// quoted value replaced.
+QString diagnosisText(const ParseDiagnosis& d);
 
 // The file SaveDatabase writes for this table, with `date` in the header;
 // "0\r\n" when the table holds no record.

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -77,8 +78,47 @@ private slots:
         QCOMPARE(seenIcon, QMessageBox::Question);
         QCOMPARE(seenButtons.size(), 3);
         // Qt's own Chinese translation names the standard buttons.
-        QVERIFY2(seenButtons.join(' ').contains(QStringLiteral("是")), qPrintable(seenButtons.join(',')));
+        QVERIFY2(seenButtons.join(' ').contains(QStringLiteral("是")),
+                 qPrintable(seenButtons.join(',')));
         QVERIFY(defaultText.contains(QStringLiteral("是")));
+    }
+
+    // The diagnosis of a damaged file is folded away under the unchanged question.
+    void readErrorBoxShowsWhereTheFileFails()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("Anime.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
+        f.close();
+        auto s = State::create();
+        s->DataDir = dir.path();
+        AppScreen screen(*s);
+        bool ended = false;
+        screen.setExitHandler([&] { ended = true; });
+        QString title, text, detail;
+        QList<QMessageBox::StandardButton> buttons;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            detail = box->detailedText();
+            for (QAbstractButton* b : box->buttons())
+                if (box->standardButton(b) != QMessageBox::NoButton)
+                    buttons << box->standardButton(b);
+            box->button(QMessageBox::No)->click();
+        });
+        LoadDatabase(*s, screen);
+        QVERIFY(ended);
+        QCOMPARE(title, Text::ReadErrorTitle);
+        QCOMPARE(text, Text::ReadErrorText);
+        std::sort(buttons.begin(), buttons.end());
+        QCOMPARE(buttons, QList({QMessageBox::Yes, QMessageBox::No}));
+        QCOMPARE(detail, f.fileName() +
+                             QStringLiteral("：第 2 行第 22 列（字节偏移 35）：第 1 条记录的第 8 "
+                                            "个字段（简介）：引号开始的文本到文件结束都没有结束"));
     }
 
     void mainWindowFrame()

@@ -1,0 +1,139 @@
+// Export to CSV, HTML and JSON and import from CSV of a full catalogue,
+// beside the program's own save and load of the same catalogue. Run each
+// figure in its own process (--benchmark_filter) to read its peak memory.
+#include "bench_data.h"
+#include "catalogue_codec.h"
+#include "catalogue_file.h"
+#include "csv_import.h"
+#include "export_formats.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+State& catalogue()
+{
+    static const std::unique_ptr<State> s = BenchData::fullCatalogue();
+    return *s;
+}
+
+double peakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void report(benchmark::State& state, qsizetype bytes)
+{
+    state.counters["out_bytes"] = double(bytes);
+    state.counters["peak_rss_MiB"] = peakRssMiB();
+}
+
+// Baselines: the program's own save (table to bytes) and load (bytes to table).
+void BM_SaveBaseline(benchmark::State& state)
+{
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = Catalogue::serialiseCatalogue(catalogue(), QDate(2003, 12, 24)).size();
+    report(state, n);
+}
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_LoadBaseline(benchmark::State& state)
+{
+    const QByteArray bytes = BenchData::fullCatalogueBytes();
+    auto s = State::create();
+    for (auto _ : state)
+        Catalogue::parseCatalogue(bytes, *s);
+    report(state, bytes.size());
+}
+BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCsv(benchmark::State& state)
+{
+    const auto enc = state.range(0) ? Csv::Encoding::Gb18030 : Csv::Encoding::Utf8;
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = Export::ToCsv(catalogue(), enc).size();
+    report(state, n);
+}
+BENCHMARK(BM_ExportCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ExportHtml(benchmark::State& state)
+{
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = Export::ToHtml(catalogue(), QStringLiteral("Anime.ini")).size();
+    report(state, n);
+}
+BENCHMARK(BM_ExportHtml)->Unit(benchmark::kMillisecond);
+
+void BM_ExportJson(benchmark::State& state)
+{
+    qsizetype n = 0;
+    for (auto _ : state)
+        n = Export::ToJson(catalogue()).size();
+    report(state, n);
+}
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
+
+// CSV bytes to the catalogue's bytes: parse, check every value, fill the
+// table, serialise. What an import does short of the files.
+void BM_ImportCsv(benchmark::State& state)
+{
+    const QByteArray csv = Export::ToCsv(catalogue(), Csv::Encoding::Utf8);
+    auto s = State::create();
+    qsizetype n = 0;
+    for (auto _ : state) {
+        QList<Csv::Row> rows;
+        Csv::ParseError perr;
+        ImportError error;
+        if (!Csv::parse(csv, Csv::Encoding::Utf8, &rows, &perr) ||
+            !ImportCsvRows(*s, rows, ImportMode::Replace, &error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        n = Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)).size();
+    }
+    state.counters["records"] = s->RecCount;
+    report(state, n);
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// The whole import into a folder that holds the catalogue already: lock, read,
+// check, backup, atomic replace (two fdatasyncs).
+void BM_ImportCsvFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath(QStringLiteral("list.csv"));
+    QFile f(csvPath);
+    f.open(QIODevice::WriteOnly);
+    f.write(Export::ToCsv(catalogue(), Csv::Encoding::Utf8));
+    f.close();
+    QFile c(dir.filePath(QStringLiteral("Anime.ini")));
+    c.open(QIODevice::WriteOnly);
+    c.write(BenchData::fullCatalogueBytes());
+    c.close();
+    CatalogueWriter writer;
+    for (auto _ : state) {
+        ImportError error;
+        if (!ImportCsvFile({csvPath, Csv::Encoding::Utf8, ImportMode::Replace, dir.path(),
+                            QDate(2003, 12, 24)},
+                           writer, &error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+    report(state, QFile(dir.filePath(QStringLiteral("Anime.ini"))).size());
+}
+BENCHMARK(BM_ImportCsvFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,250 @@
+#include "catalogue_codec.h"
+#include "export_formats.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+// The real program in `dir`, with no display of any kind in reach.
+Run mirelda(const QStringList& args, const QString& dir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(var));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral(MIRELDA_PATH), args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+const QString Sample = QStringLiteral(MIRELDA_TESTDATA "/end_to_end_start.ini");
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("damaged")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
+        writeAll(path(QStringLiteral("Anime.ini")), readAll(Sample));
+        writeAll(path(QStringLiteral("damaged/Anime.ini")),
+                 "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
+        writeAll(path(QStringLiteral("bad.csv")), "片名,碟数\r\n甲,1\r\n乙,100\r\n");
+        writeAll(path(QStringLiteral("good.csv")), "title,discs\r\n甲,1\r\n");
+    }
+
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("outPart");
+        QTest::newRow("--help") << QStringList{"--help"} << QStringLiteral("用法 / Usage");
+        QTest::newRow("-h") << QStringList{"-h"} << QStringLiteral("退出状态 / Exit status");
+        QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral("mirelda 2.10");
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, outPart);
+        const Run r = mirelda(args, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).contains(outPart), r.out.constData());
+    }
+
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("errPart");
+
+        QTest::newRow("unknown command")
+            << QStringList{"frobnicate"} << 2 << QStringLiteral("未知的命令");
+        QTest::newRow("unknown option")
+            << QStringList{"check", "--bogus"} << 2 << QStringLiteral("参数有误");
+        QTest::newRow("option without value")
+            << QStringList{"export", "--format"} << 2 << QStringLiteral("参数有误");
+        QTest::newRow("unknown format")
+            << QStringList{"export", "--format", "pdf"} << 2 << QStringLiteral("pdf");
+        QTest::newRow("unknown encoding")
+            << QStringList{"export", "--encoding", "big5"} << 2 << QStringLiteral("big5");
+        QTest::newRow("encoding for json")
+            << QStringList{"export", "--format", "json", "--encoding", "gb18030"} << 2
+            << QStringLiteral("--encoding");
+        QTest::newRow("mode for export")
+            << QStringList{"export", "--mode", "replace"} << 2 << QStringLiteral("--mode");
+        QTest::newRow("format for check")
+            << QStringList{"check", "--format", "csv"} << 2 << QStringLiteral("--format");
+        QTest::newRow("import without file") << QStringList{"import"} << 2 << QStringLiteral("CSV");
+        QTest::newRow("unknown mode")
+            << QStringList{"import", "--mode", "merge", "good.csv"} << 2 << QStringLiteral("merge");
+        QTest::newRow("import into another name")
+            << QStringList{"import", "good.csv", "other.ini"} << 2 << QStringLiteral("Anime.ini");
+        QTest::newRow("export over the catalogue")
+            << QStringList{"export", "--output", "Anime.ini"} << 2 << QStringLiteral("--output");
+        QTest::newRow("check two files")
+            << QStringList{"check", "a", "b"} << 2 << QStringLiteral("check");
+        QTest::newRow("check missing file") << QStringList{"check", "nowhere/Anime.ini"} << 1
+                                            << QStringLiteral("nowhere/Anime.ini：找不到文件");
+        QTest::newRow("check damaged file")
+            << QStringList{"check", "damaged"} << 1
+            << QStringLiteral("damaged/Anime.ini：读不出碟库。第 2 行第 22 列（字节偏移 35）：第 1 "
+                              "条记录的第 8 个字段（简介）");
+        QTest::newRow("export damaged file")
+            << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");
+        QTest::newRow("import bad value") << QStringList{"import", "bad.csv", "empty"} << 1
+                                          << QStringLiteral("bad.csv：第 3 行第 3 列：碟数“100”");
+        QTest::newRow("import missing csv")
+            << QStringList{"import", "none.csv", "empty"} << 1 << QStringLiteral("none.csv");
+    }
+    void exitStatus()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, errPart);
+        const QByteArray before = readAll(path(QStringLiteral("Anime.ini")));
+        const Run r = mirelda(args, m_dir.path());
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readAll(path(QStringLiteral("Anime.ini"))), before);
+        QVERIFY(!QFile::exists(path(QStringLiteral("empty/Anime.ini"))));
+    }
+
+    void checkCountsRecords()
+    {
+        // ./Anime.ini by default, a folder or the file itself.
+        for (const QStringList& args : {QStringList{"check"}, QStringList{"check", m_dir.path()},
+                                        QStringList{"check", path(QStringLiteral("Anime.ini"))}}) {
+            const Run r = mirelda(args, m_dir.path());
+            QCOMPARE(r.code, 0);
+            QVERIFY2(QString::fromUtf8(r.out).endsWith(QStringLiteral("Anime.ini：3 条记录\n")),
+                     r.out.constData());
+        }
+    }
+
+    void exportFormats()
+    {
+        auto s = State::create();
+        QVERIFY(Catalogue::parseCatalogue(readAll(Sample), *s).result ==
+                Catalogue::ParseResult::Loaded);
+
+        Run r = mirelda({"export"}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, Export::ToCsv(*s, Csv::Encoding::Utf8));
+
+        r = mirelda({"export", "--encoding", "gb18030", "--output", "list.csv"}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(readAll(path(QStringLiteral("list.csv"))),
+                 Export::ToCsv(*s, Csv::Encoding::Gb18030));
+
+        r = mirelda({"export", "--format", "json", "Anime.ini"}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 3);
+
+        r = mirelda({"export", "--format", "html"}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, Export::ToHtml(*s, QStringLiteral("Anime.ini")));
+    }
+
+    void exportSaysWhatIsLeftOut()
+    {
+        QByteArray bytes = "\"2003-12-24\"\r\n";
+        for (int i = 1; i <= 5001; ++i)
+            bytes += "1,\"a\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+        QTemporaryDir big;
+        writeAll(big.filePath(QStringLiteral("Anime.ini")), bytes);
+        const Run r = mirelda({"export", "--format", "json", big.path()}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 5000);
+        QVERIFY2(r.err.contains(QStringLiteral("只导出了前 5000 条记录")), qPrintable(r.err));
+        const Run c = mirelda({"check", big.path()}, m_dir.path());
+        QCOMPARE(c.code, 1);
+        QVERIFY2(c.err.contains(QStringLiteral("第 5002 行第 1 列")), qPrintable(c.err));
+    }
+
+    // Export to CSV, import replacing into an empty folder: what saving the
+    // original gives, with the day of the import.
+    void roundTripThroughTheProgram()
+    {
+        QTemporaryDir target;
+        const QDate day = QDate::currentDate();
+        Run r =
+            mirelda({"export", "--output", path(QStringLiteral("trip.csv")), Sample}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        r = mirelda(
+            {"import", "--mode", "replace", path(QStringLiteral("trip.csv")), target.path()},
+            m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("导入 3 条记录")), qPrintable(r.err));
+
+        auto s = State::create();
+        Catalogue::parseCatalogue(readAll(Sample), *s);
+        const QByteArray saved = readAll(target.filePath(QStringLiteral("Anime.ini")));
+        QVERIFY(saved == Catalogue::serialiseCatalogue(*s, day) ||
+                saved == Catalogue::serialiseCatalogue(*s, QDate::currentDate()));
+    }
+
+    void importRefusedWhileOpen()
+    {
+        QTemporaryDir target;
+        writeAll(target.filePath(QStringLiteral("Anime.ini")), readAll(Sample));
+        QLockFile lock(target.filePath(QStringLiteral("Anime.ini.lock")));
+        QVERIFY(lock.tryLock(0));
+        Run r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("正由运行中的 Mirelda 打开")), qPrintable(r.err));
+        QCOMPARE(readAll(target.filePath(QStringLiteral("Anime.ini"))), readAll(Sample));
+
+        lock.unlock();
+        r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("导入 1 条记录，碟库现有 4 条")), qPrintable(r.err));
+        QCOMPARE(readAll(target.filePath(QStringLiteral("Backup.txt"))), readAll(Sample));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_command_line.moc"

@@ -1,0 +1,204 @@
+#include "export_formats.h"
+#include "scripted_screen.h"
+#include "statistics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringEncoder>
+#include <QtTest/QTest>
+
+namespace {
+
+void put(State& s, const QList<Cell>& fields)
+{
+    const int slot = ++s.RecCount;
+    s.at(Field::Id, slot) = Cell(slot);
+    for (int f = 1; f <= 9; ++f)
+        s.at(f, slot) = fields.value(f - 1);
+}
+
+Cell t(const char* text)
+{
+    return Cell(QString::fromUtf8(text));
+}
+
+// Two records in slot order: the second has a location, a two-line synopsis.
+std::unique_ptr<State> twoRecords()
+{
+    auto s = State::create();
+    put(*s, {t("示例片名乙"), t(""), Cell(0), t(""), t(""), t(""), t(""), t(""), Cell(1)});
+    put(*s, {t("示例片名甲"), t("DVD-9"), Cell(3), t("冒险"), t("★★★★"), t("A-1"),
+             t("第一行\r\n第二行"), t("A-07"), Cell(0)});
+    return s;
+}
+
+const char TwoRecordsCsv[] = "片名,载体,碟数,类型,等级,位置,简介,碟号,等待\r\n"
+                             "示例片名乙,,0,,,,,,1\r\n"
+                             "示例片名甲,DVD-9,3,冒险,★★★★,A-1,\"第一行\r\n第二行\",A-07,0\r\n";
+
+// The text of every <section>'s heading, in page order.
+QStringList headings(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("<h2>(.*?)</h2>"));
+    for (const auto& m : re.globalMatch(html))
+        out << m.captured(1);
+    return out;
+}
+
+// The disc figure in the footer of each section, in page order.
+QStringList footerDiscs(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression re(
+        QStringLiteral("<tfoot><tr><td[^>]*>[^<]*</td><td class=\"n\">([^<]*)</td>"));
+    for (const auto& m : re.globalMatch(html))
+        out << m.captured(1);
+    return out;
+}
+
+} // namespace
+
+class TestExportFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvUtf8WithBom()
+    {
+        const QByteArray bytes = Export::ToCsv(*twoRecords(), Csv::Encoding::Utf8);
+        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") + QByteArray(TwoRecordsCsv));
+    }
+
+    void csvGb18030()
+    {
+        const QByteArray bytes = Export::ToCsv(*twoRecords(), Csv::Encoding::Gb18030);
+        QCOMPARE(bytes, QStringEncoder("GBK").encode(QString::fromUtf8(TwoRecordsCsv)));
+    }
+
+    void csvOfEmptyCatalogueIsTheHeader()
+    {
+        auto s = State::create();
+        QCOMPARE(Export::ToCsv(*s, Csv::Encoding::Utf8),
+                 QByteArray("\xEF\xBB\xBF片名,载体,碟数,类型,等级,位置,简介,碟号,等待\r\n"));
+    }
+
+    // What only a hand-edited file holds is exported as it stands.
+    void csvKeepsHandEditedValues()
+    {
+        auto s = State::create();
+        put(*s, {t("a,\"b\""), Cell(), Cell(2.5), Cell(7), t(""), t("E"), t(""), Cell(12), Cell()});
+        QCOMPARE(Export::ToCsv(*s, Csv::Encoding::Utf8).mid(3).split('\n').value(1),
+                 QByteArray("\"a,\"\"b\"\"\",,2.5,7,,E,,12,\r"));
+    }
+
+    void jsonParsesBack()
+    {
+        auto s = twoRecords();
+        put(*s,
+            {t("<&\"'>"), t("MPEG"), Cell(2.5), t(""), t("☆"), t(""), t("x"), Cell(12), Cell(2)});
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(Export::ToJson(*s), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray a = doc.array();
+        QCOMPARE(a.size(), 3);
+        QStringList keys = Export::JsonKeys();
+        keys.sort();
+        for (const auto& v : a)
+            QCOMPARE(v.toObject().keys(), keys);
+
+        const QJsonObject second = a[1].toObject();
+        QCOMPARE(second[u"title"].toString(), QStringLiteral("示例片名甲"));
+        QCOMPARE(second[u"media"].toString(), QStringLiteral("DVD-9"));
+        QCOMPARE(second[u"discs"].toDouble(), 3.0);
+        QCOMPARE(second[u"genre"].toString(), QStringLiteral("冒险"));
+        QCOMPARE(second[u"rating"].toString(), QStringLiteral("★★★★"));
+        QCOMPARE(second[u"location"].toString(), QStringLiteral("A-1"));
+        QCOMPARE(second[u"synopsis"].toString(), QStringLiteral("第一行\r\n第二行"));
+        QCOMPARE(second[u"discNumber"].toString(), QStringLiteral("A-07"));
+        QCOMPARE(second[u"waiting"].toBool(), false);
+        QCOMPARE(a[0].toObject()[u"waiting"].toBool(), true);
+
+        const QJsonObject third = a[2].toObject();
+        QCOMPARE(third[u"title"].toString(), QStringLiteral("<&\"'>"));
+        QCOMPARE(third[u"discs"].toDouble(), 2.5);
+        QCOMPARE(third[u"discNumber"].toString(), QStringLiteral("12"));
+        // Waiting is a flag of 1; any other number is not waiting.
+        QCOMPARE(third[u"waiting"].toBool(), false);
+
+        auto empty = State::create();
+        QCOMPARE(QJsonDocument::fromJson(Export::ToJson(*empty)).array().size(), 0);
+    }
+
+    void htmlEscapesEveryText_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("title") << int(Field::Title);
+        QTest::newRow("genre") << int(Field::Genre);
+        QTest::newRow("disc number") << int(Field::DiscNo);
+        QTest::newRow("media") << int(Field::Media);
+        QTest::newRow("location") << int(Field::Location);
+    }
+    void htmlEscapesEveryText()
+    {
+        QFETCH(int, field);
+        auto s = twoRecords();
+        const QString nasty = QStringLiteral("<script>alert(1)</script>&amp;\"q\" 'a'");
+        s->at(field, 2) = Cell(nasty);
+        const QString html = QString::fromUtf8(Export::ToHtml(*s, QStringLiteral("<x>&.ini")));
+        QVERIFY(!html.contains(QStringLiteral("<script")));
+        QVERIFY(!html.contains(QStringLiteral("<x>")));
+        QVERIFY(html.contains(QStringLiteral("&lt;x&gt;&amp;.ini")));
+        QVERIFY2(html.contains(QStringLiteral(
+                     "&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;&quot;q&quot; &#39;a&#39;")),
+                 qPrintable(html));
+    }
+
+    // Self-contained, one section per location in the file's group order, the
+    // statistics window's figures for the shelves and the whole.
+    void htmlShelfList()
+    {
+        auto s = State::create();
+        const Cell none;
+        put(*s, {t("b1"), t("DVD-5"), Cell(4), t(""), t(""), t("B"), t(""), t("1"), Cell(1)});
+        put(*s, {t("x1"), t("DVD-5"), Cell(5), t(""), t(""), t(""), t(""), t("2"), Cell(0)});
+        put(*s, {t("a1"), t("MPEG"), Cell(2.5), t(""), t(""), t("A-1"), t(""), t("3"), Cell(0)});
+        put(*s, {t("c1"), t("MPEG"), Cell(7), t(""), t(""), t("C"), t(""), t("4"), Cell(0)});
+        put(*s, {t("a2"), t("MPEG"), Cell(1), t(""), t(""), t("A-1"), t(""), t("5"), Cell(0)});
+        put(*s, {t("z1"), t("MPEG"), Cell(9), t(""), t(""), t("Z"), t(""), t("6"), Cell(0)});
+        const QString html = QString::fromUtf8(Export::ToHtml(*s, QStringLiteral("Anime.ini")));
+
+        QCOMPARE(headings(html),
+                 QStringList({QStringLiteral("位置 A-1"), QStringLiteral("位置 B"),
+                              QStringLiteral("位置 C"), QStringLiteral("未定位置"),
+                              QStringLiteral("其他位置 Z"), QStringLiteral("合计")}));
+        // Rows in slot order within a location.
+        QVERIFY(html.indexOf(QStringLiteral("<td>a1</td>")) <
+                html.indexOf(QStringLiteral("<td>a2</td>")));
+        QVERIFY(html.contains(
+            QStringLiteral("<tr><td>1</td><td>b1</td><td>DVD-5</td><td "
+                           "class=\"n\">4</td><td></td><td></td><td>等待</td></tr>")));
+
+        ScriptedScreen screen;
+        CountStats(*s, screen);
+        // A-1 counts 2.5 discs as 2, as the statistics window does.
+        QCOMPARE(screen.stats[5], QStringLiteral("3"));
+        QCOMPARE(footerDiscs(html),
+                 QStringList({screen.stats[5], screen.stats[7], screen.stats[8],
+                              QStringLiteral("5"), QStringLiteral("9"), screen.stats[1]}));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>D</td><td class=\"n\">0</td></tr>")));
+
+        // Nothing outside the page, and the print rules.
+        for (const char* outside : {"src=", "href=", "url(", "@import", "<script", "<link"})
+            QVERIFY2(!html.contains(QLatin1String(outside)), outside);
+        QVERIFY(html.contains(QStringLiteral("section + section { break-before: page; }")));
+        QVERIFY(html.contains(QStringLiteral("thead { display: table-header-group; }")));
+        QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportFormats)
+#include "tst_export_formats.moc"

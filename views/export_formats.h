@@ -1,0 +1,28 @@
+#pragma once
+
+#include "csv.h"
+#include "state.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The catalogue in forms other programs read: a spreadsheet's CSV, a shelf
+// list to print, JSON for scripts. Records in slot order unless said otherwise.
+namespace Export {
+
+// Column names of the CSV header, in the order the columns stand, and the
+// English keys of the same fields (the JSON keys), index for index.
+const QStringList& CsvColumns();
+const QStringList& JsonKeys();
+// The record field of each column (Field::Title ...).
+int FieldOfColumn(int column);
+
+QByteArray ToCsv(const State& s, Csv::Encoding encoding);
+QByteArray ToJson(const State& s);
+// One self-contained page: a table per location in the catalogue file's group
+// order, disc totals as the statistics window counts them. `name` is shown
+// in the page title (the catalogue's file name).
+QByteArray ToHtml(State& s, const QString& name);
+
+} // namespace Export
