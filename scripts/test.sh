@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite with no display: once as a normal build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the formatting, builds everything (program, tests, benches, fuzz
+# replays) with warnings as errors and runs every test suite with no display:
+# once as a normal build, once under AddressSanitizer and UBSan.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" desktop-file-utils appstream file
+"$root/scripts/setup.sh" desktop-file-utils appstream file clang-format libbenchmark-dev git
 
 export QT_QPA_PLATFORM=offscreen
 
+echo "== format =="
+"$root/scripts/check_format.sh"
+
 echo "== tests =="
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMIRELDA_WERROR=ON -DMIRELDA_BENCH=ON >/dev/null
 cmake --build "$root/build-test" -j"$jobs"
 ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
 
