@@ -70,8 +70,8 @@ void putSimple(State& s, int slot, const QString& title, const Cell& location)
                Cell(QString()), Cell(QString()), Cell(0)});
 }
 
-// The catalogue of the worked example: two records in slot order.
-std::unique_ptr<State> workedExample()
+// The two-record sample catalogue, in slot order.
+std::unique_ptr<State> sampleCatalogue()
 {
     auto s = State::create();
     putRecord(*s, 1,
@@ -86,7 +86,7 @@ std::unique_ptr<State> workedExample()
 }
 
 // The two-record catalogue as its file holds it.
-QByteArray workedExampleBytes()
+QByteArray sampleCatalogueBytes()
 {
     QFile f(QStringLiteral(MIRELDA_TESTDATA "/anime_two_records.ini"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -206,18 +206,18 @@ private slots:
 
     // --- the byte format, both directions ---
 
-    void workedExampleSaves()
+    void sampleCatalogueSaves()
     {
         // The reference file is what Qt's own GBK table makes of the text.
-        QCOMPARE(workedExampleBytes(),
+        QCOMPARE(sampleCatalogueBytes(),
                  gbk(QStringLiteral("\"2003-12-24\"\r\n"
                                     "1,\"示例片名甲\",\"DVD-9\",3,\"冒险\",\"★★★★\",\"A-1\","
                                     "\"第一行\r\n第二行\",\"A-07\",0\r\n"
                                     "2,\"示例片名乙\",\"\",0,\"\",\"\",\"\",\"\",\"\",1\r\n")));
-        auto s = workedExample();
+        auto s = sampleCatalogue();
         ScriptedScreen screen;
         SaveDatabase(here(*s), screen);
-        QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
+        QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
         QCOMPARE(screen.log, QStringList{"endProgram"});
         // The same catalogue with both records deleted is the single line 0.
         s->at(Field::Id, 1) = Cell(0);
@@ -226,9 +226,112 @@ private slots:
         QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), QByteArray("0\r\n"));
     }
 
-    void workedExampleLoads()
+    // A save with no catalogue yet has nothing to back up: an old Backup.txt stays.
+    void firstSaveKeepsOldBackup()
     {
-        writeFile("Anime.ini", workedExampleBytes());
+        writeFile("Backup.txt", "a backup from elsewhere");
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        SaveDatabase(here(*s), screen);
+        QCOMPARE(screen.log, QStringList{"endProgram"});
+        QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
+        QCOMPARE(readFile("Backup.txt"), QByteArray("a backup from elsewhere"));
+    }
+
+    void headerDateIsZeroPadded_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("day and month") << QDate(2024, 3, 5) << QByteArray("\"2024-03-05\"\r\n");
+        QTest::newRow("early year") << QDate(987, 11, 30) << QByteArray("\"0987-11-30\"\r\n");
+    }
+    void headerDateIsZeroPadded()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QByteArray, header);
+        const QByteArray bytes = Catalogue::serialiseCatalogue(*sampleCatalogue(), date);
+        QVERIFY2(bytes.startsWith(header), bytes.left(16).constData());
+        // It still reads as a dated header.
+        auto back = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(bytes, *back).result, ParseResult::Loaded);
+    }
+
+    // The panel and the searches show a number the way the file writes it.
+    void numbersShowAsTheFileWritesThem_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("huge") << 1e20 << "100000000000000000000";
+        QTest::newRow("tiny") << 1e-7 << "0.0000001";
+        QTest::newRow("fraction") << -2.5 << "-2.5";
+        QTest::newRow("whole") << 3.0 << "3";
+        QTest::newRow("beyond 2^53") << 18014398509481988.0 << "18014398509481988";
+        QTest::newRow("a third") << 1.0 / 3 << "0.3333333333333333";
+    }
+    void numbersShowAsTheFileWritesThem()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(Cell(value).text(), text);
+        auto s = sampleCatalogue();
+        s->at(Field::Discs, 2) = Cell(value); // the record written first (A-1)
+        const QByteArray bytes = Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
+        QVERIFY(bytes.contains(",\"DVD-9\"," + text.toLatin1() + ",\""));
+        // And the file gives the same number back.
+        auto back = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(bytes, *back).result, ParseResult::Loaded);
+        QCOMPARE(back->at(Field::Discs, 1), Cell(value));
+    }
+
+    void numberGrammar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("value");
+        QTest::newRow("sign and point") << "+.5" << true << 0.5;
+        QTest::newRow("negative") << "-12.25" << true << -12.25;
+        QTest::newRow("trailing point") << "7." << true << 7.0;
+        QTest::newRow("exponent") << "1e5" << false << 0.0;
+        QTest::newRow("point alone") << "." << false << 0.0;
+        QTest::newRow("space after") << "12 " << false << 0.0;
+        QTest::newRow("full-width digits") << "１２" << false << 0.0;
+        QTest::newRow("out of range") << "1" + QString(400, u'0') << false << 0.0;
+    }
+    void numberGrammar()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, value);
+        double got = 0;
+        QCOMPARE(Cell::parseNumber(text, &got), isNumber);
+        if (isNumber)
+            QCOMPARE(got, value);
+        // The reader of the file uses the same grammar.
+        const QByteArray latin = text.toUtf8();
+        double fromBytes = 0;
+        QCOMPARE(Cell::parseNumber(latin.constData(), latin.constData() + latin.size(), &fromBytes),
+                 isNumber);
+        QCOMPARE(Cell(text).number(), isNumber ? value : 0.0);
+    }
+
+    void wholePartOfExtremeNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qlonglong>("whole");
+        QTest::newRow("huge") << 1e300 << qlonglong(9000000000000000000);
+        QTest::newRow("huge negative") << -1e300 << qlonglong(-9000000000000000000);
+        QTest::newRow("down, not to zero") << -2.5 << qlonglong(-3);
+        QTest::newRow("tiny") << 1e-300 << qlonglong(0);
+    }
+    void wholePartOfExtremeNumbers()
+    {
+        QFETCH(double, value);
+        QTEST(qlonglong(Cell(value).whole()), "whole");
+    }
+
+    void sampleCatalogueLoads()
+    {
+        writeFile("Anime.ini", sampleCatalogueBytes());
         auto s = State::create();
         ScriptedScreen screen;
         LoadDatabase(here(*s), screen);
@@ -242,7 +345,7 @@ private slots:
             QCOMPARE(s->at(Field::Spare, slot), Cell(0));
         }
         // Saving what was loaded writes the same bytes again.
-        QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), workedExampleBytes());
+        QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), sampleCatalogueBytes());
     }
 
     void reading_data()
@@ -453,10 +556,10 @@ private slots:
     {
         auto s = State::create();
         ScriptedScreen screen;
-        writeFile("Anime.ini", workedExampleBytes());
+        writeFile("Anime.ini", sampleCatalogueBytes());
         SaveDatabase(here(*s), screen);
         QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
-        QCOMPARE(readFile("Backup.txt"), workedExampleBytes());
+        QCOMPARE(readFile("Backup.txt"), sampleCatalogueBytes());
 
         auto loaded = State::create();
         ScriptedScreen screen2;
@@ -482,7 +585,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("yes");
         const QByteArray headerOnly = "\"2003-12-24\"\r\n";
-        const QByteArray truncated = workedExampleBytes().chopped(12);
+        const QByteArray truncated = sampleCatalogueBytes().chopped(12);
         const QByteArray slashed = "\"2003/12/24\"\r\n" + recordLine(1, "t");
         for (bool yes : {true, false}) {
             const char* answer = yes ? "yes" : "no";
@@ -622,12 +725,12 @@ private slots:
     {
         writeFile("Anime.ini", "0\r\n");
         writeFile("Backup.txt", "old backup");
-        auto s = workedExample();
+        auto s = sampleCatalogue();
         ScriptedScreen screen;
         SaveDatabase(here(*s), screen);
         QCOMPARE(screen.log, QStringList{"endProgram"});
         QCOMPARE(readFile("Backup.txt"), QByteArray("0\r\n"));
-        QCOMPARE(readFile("Anime.ini"), workedExampleBytes());
+        QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
         QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
     }
 
@@ -673,7 +776,7 @@ private slots:
         if (!protect.isEmpty())
             clearWriteBits(protect);
 
-        auto s = workedExample();
+        auto s = sampleCatalogue();
         for (int slot = 3; slot <= 4000; ++slot)
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
         ScriptedScreen screen;
@@ -700,7 +803,7 @@ private slots:
         const QByteArray oldCatalogue = manyRecords(20);
         writeFile("Anime.ini", oldCatalogue);
         writeFile("Backup.txt", "the backup before");
-        auto s = workedExample();
+        auto s = sampleCatalogue();
         for (int slot = 3; slot <= 500; ++slot)
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
         QVERIFY(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)).size() > 8192);
@@ -738,7 +841,7 @@ private slots:
         const QByteArray oldCatalogue = manyRecords(20);
         writeFile("Anime.ini", oldCatalogue);
         writeFile("Backup.txt", "the backup before");
-        auto s = workedExample();
+        auto s = sampleCatalogue();
         for (int slot = 3; slot <= 3000; ++slot)
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
 

@@ -75,6 +75,7 @@ private slots:
     void addAndContinueOrder();
     void addAndContinueLimit();
     void addAndContinueNotInEditMode();
+    void searchFollowsAnEdit();
     void synopsisLineBreaks_data();
     void synopsisLineBreaks();
 };
@@ -474,6 +475,27 @@ void TestEditor::addAndContinueNotInEditMode()
     QCOMPARE(Titles(*s), (QStringList{"a", "b"}));
     QCOMPARE(f.data1, QStringLiteral("N"));
     QVERIFY(screen.log.isEmpty());
+}
+
+// A search result is a view like any other: an edit that takes a record out
+// of it takes it out of the list.
+void TestEditor::searchFollowsAnEdit()
+{
+    auto s = Named({"abc one", "xyz", "abc two"});
+    s->ViewMode = View::FindTitle;
+    s->FindMsgValue = QStringLiteral("abc");
+    ScriptedScreen screen;
+    RefreshList(*s, screen);
+    QCOMPARE(Listed(*s), QList<int>({1, 3}));
+    s->ListRow = 1;
+    EditRecord(*s, screen);
+    EditorFields f;
+    DataLoad(*s, f);
+    f.data1 = QStringLiteral("renamed");
+    EditorSave(*s, screen, f);
+    QCOMPARE(Listed(*s), QList<int>({3}));
+    QCOMPARE(s->ListRow, 1);
+    QCOMPARE(screen.details[int(DetailLabel::Data1)], QStringLiteral("《abc two》"));
 }
 
 void TestEditor::synopsisLineBreaks_data()

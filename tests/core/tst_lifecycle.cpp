@@ -1,7 +1,26 @@
 #include "scripted_screen.h"
 #include "lifecycle.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
 
 // The start and exit questions as a state machine: what each answer does to
 // SplashMode and which windows come and go.
@@ -73,6 +92,67 @@ private slots:
         QCOMPARE(screen.boxes.first().icon, MsgIcon::Question);
         QCOMPARE(s->SplashMode, splashMode);
         QCOMPARE(screen.log.mid(1), after);
+    }
+
+    // The splash window's tick loads at the start and saves at the end.
+    void splashTickChoosesByMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::newRow("load") << 0 << QStringList{"createHiddenWindows", "showMain", "closeSplash"}
+                              << QByteArray("0\r\n");
+        QTest::newRow("save") << 1 << QStringList{"endProgram"}
+                              << QByteArray("\"2003-12-24\"\r\n1,\"t\",,0,,,,,,0\r\n");
+        QTest::newRow("neither") << 2 << QStringList{} << QByteArray("<missing>");
+    }
+    void splashTickChoosesByMode()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        auto s = State::create();
+        s->DataDir = dir.path();
+        if (mode == 1) {
+            s->at(Field::Id, 1) = Cell(1);
+            s->at(Field::Title, 1) = Cell(QStringLiteral("t"));
+            s->at(Field::Discs, 1) = Cell(0);
+            s->at(Field::Waiting, 1) = Cell(0);
+            s->RecCount = 1;
+        }
+        s->SplashMode = mode;
+        ScriptedScreen screen;
+        Form0Load(*s, screen);
+        QTEST(screen.log, "log");
+        QTEST(readFile(dir.filePath("Anime.ini")), "catalogue");
+    }
+
+    // Leaving without saving, or not leaving, touches neither file.
+    void exitWithoutSavingLeavesFiles_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("no") << Answer::No << true;
+        QTest::newRow("cancel") << Answer::Cancel << false;
+    }
+    void exitWithoutSavingLeavesFiles()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, ended);
+        QTemporaryDir dir;
+        writeFile(dir.filePath("Anime.ini"), "\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n");
+        writeFile(dir.filePath("Backup.txt"), "older");
+        auto s = State::create();
+        s->DataDir = dir.path();
+        s->at(Field::Id, 1) = Cell(1);
+        s->at(Field::Title, 1) = Cell(QStringLiteral("changed in memory"));
+        s->RecCount = 1;
+        ScriptedScreen screen;
+        screen.answers = {answer};
+        AskExit(*s, screen);
+        QCOMPARE(screen.ended, ended);
+        QCOMPARE(readFile(dir.filePath("Anime.ini")),
+                 QByteArray("\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n"));
+        QCOMPARE(readFile(dir.filePath("Backup.txt")), QByteArray("older"));
     }
 };
 

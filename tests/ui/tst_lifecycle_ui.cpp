@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -176,6 +177,38 @@ private slots:
         QTRY_VERIFY(w.isNull());
         if (splashShown)
             screen.splash()->timer()->stop();
+    }
+
+    // Yes to the unload question with a folder that cannot be written: the
+    // write-failure box, then a main window again and the program still running.
+    void failedSaveBringsMainWindowBack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto s = State::create();
+        s->DataDir = dir.path();
+        AppScreen screen(*s);
+        int exits = 0;
+        screen.setExitHandler([&] { ++exits; });
+        QStringList asked;
+        screen.setAnswerer([&](MsgIcon, MsgButtons, const QString& text, const QString&) {
+            asked << text;
+            return Answer::Yes;
+        });
+        screen.showMain();
+        QPointer<Form1> first = screen.mainWindow();
+        // Read-only by its permission bits, which the save goes by even for root.
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        });
+        QVERIFY(first->close());
+        QTRY_COMPARE(asked, QStringList({Text::UnloadText, Text::WriteFailText}));
+        QTRY_VERIFY(screen.mainWindow() && screen.mainWindow()->isVisible());
+        QVERIFY(!screen.ended());
+        QCOMPARE(exits, 0);
+        QVERIFY(!QFile::exists(dir.filePath("Anime.ini")));
     }
 
     void endingNeverAsksTheUnloadQuestion()
