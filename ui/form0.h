@@ -16,12 +16,15 @@ public:
     // The window's public Load: stops the timer so the task runs once.
     void Load();
     QTimer* timer() { return &m_timer; }
+    void setVisible(bool visible) override;
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
     std::function<void()> m_load;
+    bool m_inSetVisible = false;
     QTimer m_timer;
     QPixmap m_picture;
 };

@@ -33,6 +33,7 @@ public:
     QString backgroundName() const { return m_backgroundName; }
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;

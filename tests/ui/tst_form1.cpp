@@ -590,7 +590,7 @@ private slots:
         if (effect == "ask exit")
             QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNoCancel);
         if (effect == "unload")
-            QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNoMustChoose);
         // No to either exit question ends the program.
         QCOMPARE(m_ended, effect == "ask exit" || effect == "unload");
     }

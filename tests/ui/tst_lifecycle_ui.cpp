@@ -77,7 +77,8 @@ private slots:
         QCOMPARE(seenIcon, QMessageBox::Question);
         QCOMPARE(seenButtons.size(), 3);
         // Qt's own Chinese translation names the standard buttons.
-        QVERIFY2(seenButtons.join(' ').contains(QStringLiteral("是")), qPrintable(seenButtons.join(',')));
+        QVERIFY2(seenButtons.join(' ').contains(QStringLiteral("是")),
+                 qPrintable(seenButtons.join(',')));
         QVERIFY(defaultText.contains(QStringLiteral("是")));
     }
 
@@ -127,7 +128,7 @@ private slots:
         QPointer<Form1> w = screen.mainWindow();
         QVERIFY(w->close());
         QCOMPARE(asked, QStringList{Text::UnloadText});
-        QCOMPARE(buttons, MsgButtons::YesNo);
+        QCOMPARE(buttons, MsgButtons::YesNoMustChoose);
         QCOMPARE(screen.ended(), ended);
         QCOMPARE(exits, ended ? 1 : 0);
         QCOMPARE(screen.splash() != nullptr, splashShown);
