@@ -1,7 +1,8 @@
 #include "app_screen.h"
+#include "app_setup.h"
+#include "end_signals.h"
 #include "lifecycle.h"
 #include "state.h"
-#include "app_setup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,13 @@ int main(int argc, char* argv[])
     auto state = State::create();
     state->DataDir = QDir::currentPath();
     AppScreen screen(*state);
+    WatchEndSignals(&screen, [&screen] {
+        screen.recovery().finishNow();
+        screen.endProgram();
+    });
     Main(*state, screen);
+    // Another program has the catalogue: ended before the event loop began.
+    if (screen.ended())
+        return 0;
     return app.exec();
 }
