@@ -1,4 +1,5 @@
-// The recovery file at 5000 records: one whole write, and how long the GUI
+// The recovery file at 5000 records (the whole-program bench catalogue,
+// about 5 MB): one whole write, and how long the GUI
 // thread waits for it (the copy of the table; the rest runs on a thread).
 
 #include "bench_data.h"
@@ -14,15 +15,25 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of this thread, in ms: on a busy machine the wall time of a short
+// call is mostly waiting for a core.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Baseline: what a save pays to turn the table into bytes.
 void BM_Serialise(benchmark::State& st)
 {
-    auto s = fullCatalogue();
+    auto s = BenchData::fullCatalogue();
     for (auto _ : st)
         benchmark::DoNotOptimize(Catalogue::serialiseCatalogue(*s, QDate(2026, 12, 13)));
 }
@@ -32,7 +43,7 @@ BENCHMARK(BM_Serialise)->Unit(benchmark::kMillisecond);
 void BM_RecoveryWrite(benchmark::State& st)
 {
     QTemporaryDir dir;
-    auto s = fullCatalogue();
+    auto s = BenchData::fullCatalogue();
     s->DataDir = dir.path();
     RecoveryKeeper keeper(*s);
     keeper.keepChanges();
@@ -50,17 +61,20 @@ BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond);
 void BM_RecoveryGuiThread(benchmark::State& st)
 {
     QTemporaryDir dir;
-    auto s = fullCatalogue();
+    auto s = BenchData::fullCatalogue();
     s->DataDir = dir.path();
     RecoveryKeeper keeper(*s);
     keeper.keepChanges();
     double longest = 0;
+    double longestCpu = 0;
     int writes = 0;
     for (auto _ : st) {
         s->Changes += 1;
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         keeper.check();
         const std::chrono::duration<double> took = Clock::now() - t0;
+        longestCpu = std::max(longestCpu, ThreadCpuMs() - cpu0);
         st.SetIterationTime(took.count());
         longest = std::max(longest, took.count() * 1000);
         ++writes;
@@ -70,6 +84,7 @@ void BM_RecoveryGuiThread(benchmark::State& st)
         }
     }
     st.counters["longest_ms"] = longest;
+    st.counters["longest_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_RecoveryGuiThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
