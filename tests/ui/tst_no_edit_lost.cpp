@@ -285,8 +285,9 @@ private slots:
             bool eventFilter(QObject* o, QEvent* e) override
             {
                 if (e->type() == QEvent::Show && qobject_cast<Form0*>(o)) {
-                    auto* splash = static_cast<Form0*>(o);
-                    QTest::qWaitFor([&] { return !splash->timer()->isActive(); }, 2000);
+                    // Guarded: the fault this shows is the splash going away here.
+                    const QPointer<Form0> splash = static_cast<Form0*>(o);
+                    QTest::qWaitFor([&] { return !splash || !splash->timer()->isActive(); }, 2000);
                     QTest::qWait(50);
                     ++ticks;
                 }
