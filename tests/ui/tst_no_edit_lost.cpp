@@ -18,11 +18,13 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -63,11 +65,14 @@ void PressEsc(QWidget* w, bool autoRepeat)
 class Driven
 {
 public:
-    explicit Driven(const QString& dir)
+    explicit Driven(const QString& dir, const QString& display = QString())
     {
         m_process.setWorkingDirectory(dir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(MIRELDA_DRIVEN), QStringList());
@@ -98,6 +103,8 @@ public:
     }
     void send(const QString& line) { m_process.write((line + u'\n').toUtf8()); }
     bool waitForEnd() { return m_process.waitForFinished(20000); }
+    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    QProcess& process() { return m_process; }
     void kill()
     {
         ::kill(pid_t(m_process.processId()), SIGKILL);
@@ -355,6 +362,58 @@ private slots:
         }
         QCOMPARE(read("Backup.txt"), TwoRecords());
         QCOMPARE(entries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+
+    // Fifty starts with a full catalogue on a real X server that a screenshot
+    // loop keeps busy, so that show() may wait for it while the splash's timer
+    // runs. Each start must reach its main window and end on SIGTERM.
+    void startsWhileDisplayBusy()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+        if (xvfb.isEmpty() || import.isEmpty())
+            QSKIP("needs Xvfb and ImageMagick's import");
+        QProcess server;
+        server.start(xvfb,
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = u':' + QString::fromLatin1(server.readLine()).trimmed();
+        QProcess busy;
+        // A group of its own, so that one kill ends the loop and its screenshot.
+        busy.setChildProcessModifier([] { ::setpgid(0, 0); });
+        busy.start(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("while :; do %1 -display %2 -window root miff:/dev/null "
+                                   "2>/dev/null; done")
+                        .arg(import, display)});
+        QVERIFY(busy.waitForStarted());
+
+        auto full = State::create();
+        for (int i = 1; i <= State::MaxRecords; ++i) {
+            full->at(Field::Id, i) = Cell(i);
+            full->at(Field::Title, i) = Cell(QStringLiteral("动画%1").arg(i));
+            full->at(Field::Synopsis, i) = Cell(QString(300, QChar(u'字')));
+            full->at(Field::Waiting, i) = Cell(0);
+        }
+        full->RecCount = State::MaxRecords;
+        write("Anime.ini", Catalogue::serialiseCatalogue(*full, QDate(2003, 12, 24)));
+
+        for (int run = 0; run < 50; ++run) {
+            Driven program(m_dir->path(), display);
+            QVERIFY2(program.waitFor("ready"),
+                     qPrintable(QStringLiteral("start %1: ").arg(run) + program.seen().join(u'|')));
+            program.terminate();
+            QVERIFY(program.waitForEnd());
+            QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.process().exitCode(), 0);
+        }
+        ::kill(-pid_t(busy.processId()), SIGKILL);
+        busy.waitForFinished();
+        server.terminate();
+        server.waitForFinished();
     }
 
     void secondStartEndsUntouched()
