@@ -1,6 +1,7 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "command_line.h"
+#include "end_signals.h"
 #include "lifecycle.h"
 #include "state.h"
 
@@ -19,6 +20,13 @@ int main(int argc, char* argv[])
     auto state = State::create();
     state->DataDir = QDir::currentPath();
     AppScreen screen(*state);
+    WatchEndSignals(&screen, [&screen] {
+        screen.recovery().finishNow();
+        screen.endProgram();
+    });
     Main(*state, screen);
+    // Another program has the catalogue: ended before the event loop began.
+    if (screen.ended())
+        return 0;
     return app.exec();
 }

@@ -10,12 +10,13 @@ class NullScreens : public Questions,
                     public MainWindowScreen,
                     public EditorScreen,
                     public FindWindowScreen,
-                    public SkinScreen
+                    public SkinScreen,
+                    public CatalogueGuard
 {
 public:
     explicit NullScreens(Answer a = Answer::No) : answer(a) {}
 
-    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
+    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this, *this}; }
 
     Answer answer;
     QString failed;
@@ -28,6 +29,9 @@ public:
         return buttons == MsgButtons::Ok ? Answer::Ok : answer;
     }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    bool lockCatalogue() override { return true; }
+    void keepChanges() override {}
+    void endChanges() override {}
     void showSplash() override {}
     void closeSplash() override {}
     void createHiddenWindows() override {}

@@ -8,7 +8,10 @@
 // What the commands ask of the screen beyond what the views show.
 
 enum class MsgIcon { Error, Question, Information };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
+// Esc and the title-bar close button answer only with what keeps every record
+// and file as it is: Ok, No of YesNo, Cancel of YesNoCancel. YesNoMustChoose is
+// for questions where both answers change something: Esc and close do nothing.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoMustChoose };
 enum class Answer { Ok, Yes, No, Cancel };
 
 // Modal message boxes; the first button is the default.
@@ -52,6 +55,22 @@ public:
     virtual void endProgram() = 0;
 };
 
+// What guards the catalogue between saves: the lock of its folder and the
+// recovery file of the changes not yet saved.
+class CatalogueGuard
+{
+public:
+    virtual ~CatalogueGuard() = default;
+    // Takes the catalogue for this program; false while another running
+    // program has it open.
+    virtual bool lockCatalogue() = 0;
+    // From now on every change reaches the recovery file within a second.
+    virtual void keepChanges() = 0;
+    // A clean end (saved, or not to be saved): no more writes, and the
+    // recovery file goes.
+    virtual void endChanges() = 0;
+};
+
 // Every screen a command may speak to.
 struct Screens
 {
@@ -62,6 +81,7 @@ struct Screens
     EditorScreen& editor;
     FindWindowScreen& find;
     SkinScreen& skin;
+    CatalogueGuard& guard;
 };
 
 inline SkinTargets SkinTargetsOf(const Screens& s)

@@ -2,12 +2,12 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "catalogue_lock.h"
 #include "editor.h"
 #include "field_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <array>
 #include <memory>
@@ -23,16 +23,6 @@ const char* const EnglishKeys[Columns] = {"title",    "media",    "discs",      
                                           "location", "synopsis", "discNumber", "waiting"};
 
 using Record = std::array<Cell, State::Fields>;
-
-// The program's own lock of a catalogue: false while a running Mirelda holds
-// it. A lock whose owner is gone is taken over by QLockFile itself.
-std::unique_ptr<QLockFile> LockCatalogue(const QString& dir)
-{
-    auto lock = std::make_unique<QLockFile>(QDir(dir).filePath(QStringLiteral("Anime.ini.lock")));
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
-}
 
 bool hasLineBreak(const QString& t)
 {
@@ -254,8 +244,9 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
                    int* imported, int* total)
 {
     const QString cataloguePath = CataloguePath(request.catalogueDir);
-    const auto lock = LockCatalogue(request.catalogueDir);
-    if (!lock) {
+    // Held until the import has saved: the window cannot open it meanwhile.
+    CatalogueLock lock(request.catalogueDir);
+    if (!lock.tryLock()) {
         *error = {cataloguePath, 0, 0,
                   QStringLiteral("碟库正由运行中的 Mirelda 打开，请先关闭程序再导入")};
         return false;

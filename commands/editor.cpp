@@ -4,6 +4,7 @@
 
 #include "record_commands.h"
 #include "lists.h"
+#include "record_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,7 @@ void DataLoad(const State& s, EditorFields& f)
 
 void DataPut(State& s, const EditorFields& f)
 {
+    s.Changes += 1;
     const int slot = s.EditRec;
     s.at(Field::Id, slot) = Cell(slot);
     s.at(Field::Title, slot) = Cell(CheckTxt(f.data1));
@@ -165,7 +167,7 @@ bool EditorAddNext(State& s, const Screens& screen, EditorFields& f)
         return false;
     if (s.RecCount >= AddNextLimit) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
-                       Text::LibraryFullTitle);
+                           Text::LibraryFullTitle);
         return false;
     }
     MakeRoom(s);

@@ -2,13 +2,16 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "recovery.h"
 
 #include <QFileInfo>
 
 namespace {
 
-void handOver(const Screens& screen)
+void handOver(State& s, const Screens& screen)
 {
+    OfferRecovery(s, screen);
+    screen.guard.keepChanges();
     screen.program.createHiddenWindows();
     screen.program.showMain();
     screen.program.closeSplash();
@@ -19,6 +22,13 @@ void handOver(const Screens& screen)
 void Main(State& s, const Screens& screen)
 {
     s.SplashMode = 0;
+    if (!screen.guard.lockCatalogue()) {
+        // Two programs on one catalogue would each overwrite the other's edits.
+        screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::AlreadyOpenText,
+                           Text::AlreadyOpenTitle);
+        screen.program.endProgram();
+        return;
+    }
     screen.program.showSplash();
 }
 
@@ -39,6 +49,7 @@ void AskExit(State& s, const Screens& screen)
         screen.program.showSplash();
         break;
     case Answer::No:
+        screen.guard.endChanges();
         screen.program.endProgram();
         break;
     default:
@@ -48,11 +59,12 @@ void AskExit(State& s, const Screens& screen)
 
 void UnloadQuestion(State& s, const Screens& screen)
 {
-    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo, Text::UnloadText,
+    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoMustChoose, Text::UnloadText,
                            Text::SaveTitle) == Answer::Yes) {
         s.SplashMode = 1;
         screen.program.showSplash();
     } else {
+        screen.guard.endChanges();
         screen.program.endProgram();
     }
 }
@@ -77,7 +89,7 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             if (outcome.truncated)
                 screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::TooManyText,
                                    Text::TooManyTitle);
-            handOver(screen);
+            handOver(s, screen);
             return;
         }
 
@@ -104,7 +116,7 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
         // Damaged records leave the table already empty; a damaged header
         // starts the load again, which now finds the empty catalogue.
         if (outcome.inRecords) {
-            handOver(screen);
+            handOver(s, screen);
             return;
         }
     }
@@ -119,13 +131,15 @@ void LoadDatabase(State& s, const Screens& screen)
 void SaveDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
 {
     const QByteArray bytes = Catalogue::serialiseCatalogue(s, screen.clock.now().date());
-    if (!SaveCatalogueFiles(s.DataDir, bytes, writer)) {
+    QString why;
+    if (!SaveCatalogueFiles(s.DataDir, bytes, writer, &why)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::WriteFailText,
-                           Text::WriteFailTitle);
+                           Text::WriteFailTitle, why);
         screen.program.showMain();
         screen.program.closeSplash();
         return;
     }
+    screen.guard.endChanges();
     screen.program.endProgram();
 }
 

@@ -8,7 +8,8 @@
 
 class CatalogueWriter;
 
-// Start of the program: shows the splash window in load mode.
+// Start of the program: shows the splash window in load mode, unless another
+// running program has the catalogue open.
 void Main(State& s, const Screens& screen);
 // The splash window's single timer tick.
 void Form0Load(State& s, const Screens& screen);
@@ -43,4 +44,3 @@ inline const QString TooManyText =
     QStringLiteral("数据文件中的记录超过5000条，只读入了前5000条。保存时只会保存这5000条。");
 inline const QString TooManyTitle = QStringLiteral("记录过多");
 } // namespace Text
-

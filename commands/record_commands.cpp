@@ -20,6 +20,7 @@ QString Text::RemovedFromWaiting(const QString& title)
 
 void MakeRoom(State& s)
 {
+    s.Changes += 1;
     if (s.ListRow == 0) {
         s.RecCount += 1;
         s.EditRec = s.RecCount;
@@ -40,7 +41,7 @@ void AddRecord(State& s, const Screens& screen)
 {
     if (s.RecCount >= State::MaxRecords) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullAdd,
-                       Text::LibraryFullTitle);
+                           Text::LibraryFullTitle);
         return;
     }
     screen.editor.setEditorCaption(Text::AddCaption);
@@ -66,8 +67,8 @@ void DeleteRecord(State& s, const Screens& screen)
     if (!s.holdsRecord(slot))
         return;
     if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNo,
-                       Text::DeleteQuestion(s.at(Field::Title, slot).text()),
-                       Text::DeleteTitle) != Answer::Yes)
+                           Text::DeleteQuestion(s.at(Field::Title, slot).text()),
+                           Text::DeleteTitle) != Answer::Yes)
         return;
     s.EditRec = slot;
     for (int k = slot; k <= s.RecCount - 1; ++k) {
@@ -77,6 +78,7 @@ void DeleteRecord(State& s, const Screens& screen)
     // The freed slot keeps a stale copy of the last record; readers skip it.
     s.at(Field::Id, s.RecCount) = Cell(0);
     s.RecCount -= 1;
+    s.Changes += 1;
     RefreshList(s, screen.main);
 }
 
@@ -94,7 +96,7 @@ void PasteRecord(State& s, const Screens& screen)
 {
     if (s.RecCount >= State::MaxRecords) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LibraryFullPaste,
-                       Text::LibraryFullTitle);
+                           Text::LibraryFullTitle);
         return;
     }
     s.EditRec = CurrentListSlot(s);
@@ -107,8 +109,10 @@ void PasteRecord(State& s, const Screens& screen)
 
 void SetWaiting(State& s, const Screens& screen)
 {
-    if (s.ListRow != 0)
+    if (s.ListRow != 0) {
         s.at(Field::Waiting, CurrentListSlot(s)) = Cell(1);
+        s.Changes += 1;
+    }
     RefreshWaitList(s, screen.main);
 }
 
@@ -121,9 +125,10 @@ void RemoveWaiting(State& s, const Screens& screen, WaitTarget target)
     if (s.at(Field::Waiting, slot).isZero())
         return;
     screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
-                   Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
-                   Text::RemoveWaitingTitle);
+                       Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
+                       Text::RemoveWaitingTitle);
     s.at(Field::Waiting, slot) = Cell(0);
+    s.Changes += 1;
     RefreshWaitList(s, screen.main);
     ShowWaitDetails(s, screen.main);
     if (s.WaitCount == 0) {

@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 
 constexpr QFileDevice::Permissions WriteBits =
@@ -16,6 +21,38 @@ constexpr QFileDevice::Permissions WriteBits =
 bool hasWriteBit(const QFileInfo& info)
 {
     return (info.permissions() & WriteBits) != 0;
+}
+
+QString describe(const QString& path, const QString& reason)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral("：") + reason;
+}
+
+const QString ReadOnlyReason = QStringLiteral("文件或所在文件夹是只读的");
+
+// Keeps the file under a free name beside it without reading it into memory:
+// a hard link, or a block-wise copy where the file system has no links.
+// Returns the name, or an empty string with `error` set.
+QString keepUnderOtherName(const QString& path, QString* error)
+{
+    for (int i = 0; i < 100; ++i) {
+        const QString name =
+            path + QStringLiteral(".previous") + (i == 0 ? QString() : QString::number(i));
+        const QFileInfo info(name);
+        if (info.exists() || info.isSymLink())
+            continue;
+        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        QFile source(path);
+        if (source.copy(name))
+            return name;
+        *error = describe(path, source.errorString());
+        return QString();
+    }
+    *error = describe(path, QStringLiteral("no free name for the previous backup"));
+    return QString();
 }
 
 } // namespace
@@ -68,35 +105,66 @@ bool KeepDamagedCopy(const QString& path, const QDateTime& now)
     return QFile::copy(path, target);
 }
 
-bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer)
+bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer,
+                        QString* error)
 {
+    QString ignored;
+    QString& why = error ? *error : ignored;
+    why.clear();
     const QString AnimeFile = CataloguePath(dir);
     const QString BackupFile = BackupPath(dir);
     const bool hadCatalogue = QFileInfo::exists(AnimeFile);
     // Refuse before touching anything rather than undo afterwards.
-    if (!writer.mayReplace(AnimeFile) || (hadCatalogue && !writer.mayReplace(BackupFile)))
+    if (!writer.mayReplace(AnimeFile)) {
+        why = describe(AnimeFile, ReadOnlyReason);
         return false;
-    if (!hadCatalogue)
-        return writer.replaceFile(AnimeFile, bytes);
+    }
+    if (hadCatalogue && !writer.mayReplace(BackupFile)) {
+        why = describe(BackupFile, ReadOnlyReason);
+        return false;
+    }
+    if (!hadCatalogue) {
+        if (writer.replaceFile(AnimeFile, bytes))
+            return true;
+        why = writer.errorString();
+        return false;
+    }
 
     QByteArray previous;
-    if (!ReadCatalogueBytes(AnimeFile, &previous))
+    if (!ReadCatalogueBytes(AnimeFile, &previous)) {
+        why = describe(AnimeFile, QStringLiteral("cannot be read"));
         return false;
+    }
+    // The previous backup may be of any size: it is kept by name, not read.
     const bool hadBackup = QFileInfo::exists(BackupFile);
-    QByteArray oldBackup;
-    if (hadBackup && !ReadCatalogueBytes(BackupFile, &oldBackup))
-        return false;
+    QString kept;
+    if (hadBackup) {
+        kept = keepUnderOtherName(BackupFile, &why);
+        if (kept.isEmpty())
+            return false;
+    }
 
-    if (!writer.replaceFile(BackupFile, previous))
+    if (!writer.replaceFile(BackupFile, previous)) {
+        // Backup.txt is as it was, and still the kept name's file.
+        why = writer.errorString();
+        if (hadBackup)
+            QFile::remove(kept);
         return false;
-    if (writer.replaceFile(AnimeFile, bytes))
+    }
+    if (writer.replaceFile(AnimeFile, bytes)) {
+        if (hadBackup)
+            QFile::remove(kept);
         return true;
+    }
+    why = writer.errorString();
     // The catalogue kept its old bytes; put the backup back too, so that a
     // failed save leaves both files as they were.
-    if (hadBackup)
-        writer.replaceFile(BackupFile, oldBackup);
-    else
-        writer.removeFile(BackupFile);
+    if (hadBackup) {
+        if (!writer.renameOver(kept, BackupFile))
+            why += QStringLiteral("\n未能恢复原来的 Backup.txt，它保留为 ") + writer.errorString();
+    } else if (QFileInfo::exists(BackupFile) && !writer.removeFile(BackupFile)) {
+        why += QStringLiteral("\n删除新备份失败：") + writer.errorString();
+    }
     return false;
 }
 
@@ -111,24 +179,52 @@ bool CatalogueWriter::mayReplace(const QString& path) const
 
 bool CatalogueWriter::replaceFile(const QString& path, QByteArrayView bytes)
 {
-    if (!mayReplace(path))
+    m_error.clear();
+    if (!mayReplace(path)) {
+        setError(path, ReadOnlyReason);
         return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(path, file.errorString());
         return false;
+    }
     constexpr qsizetype Piece = 64 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += Piece) {
         if (!writePiece(file, bytes.sliced(at, std::min(Piece, bytes.size() - at)))) {
+            setError(path, file.errorString());
             file.cancelWriting();
             return false;
         }
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    setError(path, file.errorString());
+    return false;
 }
 
 bool CatalogueWriter::removeFile(const QString& path)
 {
-    return QFile::remove(path);
+    m_error.clear();
+    QFile file(path);
+    if (file.remove())
+        return true;
+    setError(path, file.errorString());
+    return false;
+}
+
+bool CatalogueWriter::renameOver(const QString& from, const QString& to)
+{
+    m_error.clear();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    setError(from, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+void CatalogueWriter::setError(const QString& path, const QString& reason)
+{
+    m_error = describe(path, reason.isEmpty() ? QStringLiteral("write failed") : reason);
 }
 
 bool CatalogueWriter::writePiece(QIODevice& out, QByteArrayView piece)

@@ -24,10 +24,19 @@ public:
     // Replaces `path` with `bytes`; on false the old file is as it was.
     virtual bool replaceFile(const QString& path, QByteArrayView bytes);
     virtual bool removeFile(const QString& path);
+    // Renames `from` over `to` in one step (puts a kept backup back).
+    virtual bool renameOver(const QString& from, const QString& to);
+
+    // Why the last replaceFile or removeFile failed: the file and the reason.
+    QString errorString() const { return m_error; }
 
 protected:
     // Writes one piece of the new file; the default hands it to `out`.
     virtual bool writePiece(QIODevice& out, QByteArrayView piece);
+    void setError(const QString& path, const QString& reason);
+
+private:
+    QString m_error;
 };
 
 // "Anime.ini" and "Backup.txt" in the catalogue's folder.
@@ -43,5 +52,7 @@ bool WriteEmptyFile(const QString& path, CatalogueWriter& writer);
 // before it is overwritten.
 bool KeepDamagedCopy(const QString& path, const QDateTime& now);
 // Copies the catalogue to "Backup.txt", then replaces it with `bytes`. On
-// false both files are as they were.
-bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer);
+// false both files are as they were, and `error` says which file failed and
+// why (and whether putting the old backup back failed as well).
+bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer,
+                        QString* error = nullptr);

@@ -47,6 +47,9 @@ struct State
     bool holdsRecord(int slot) const { return !AnimeData[0][slot].isZero(); }
 
     int RecCount = 0;
+    // Counts the changes to the table since the start; the recovery file
+    // follows it. Every command that changes a record adds one.
+    quint64 Changes = 0;
     std::array<Cell, Fields> ClipData;
 
     std::array<int, Slots> ListIndex{};

@@ -18,7 +18,8 @@ class ScriptedScreen : public Questions,
                        public MainWindowScreen,
                        public EditorScreen,
                        public FindWindowScreen,
-                       public SkinScreen
+                       public SkinScreen,
+                       public CatalogueGuard
 {
 public:
     struct Box
@@ -42,13 +43,14 @@ public:
     ~ScriptedScreen() override
     {
         if (!answers.isEmpty())
-            QTest::qFail(qPrintable(QStringLiteral("%1 scripted answer(s) never asked for")
-                                        .arg(answers.size())),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    QStringLiteral("%1 scripted answer(s) never asked for").arg(answers.size())),
+                __FILE__, __LINE__);
     }
 
     // The core takes its screens as a bundle; the fake is all of them.
-    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
+    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this, *this}; }
     operator SkinTargets() { return SkinTargets{*this, *this, *this}; }
 
     Answer message(MsgIcon icon, MsgButtons buttons, const QString& text, const QString& title,
@@ -66,6 +68,14 @@ public:
         return answers.takeFirst();
     }
     QDateTime now() const override { return clock; }
+
+    // The guard's calls are counted apart from the log: they are no window's.
+    bool lockCatalogue() override { return !catalogueHeldElsewhere; }
+    void keepChanges() override { ++keepCalls; }
+    void endChanges() override { ++endCalls; }
+    bool catalogueHeldElsewhere = false;
+    int keepCalls = 0;
+    int endCalls = 0;
 
     void showSplash() override { log << "showSplash"; }
     void closeSplash() override { log << "closeSplash"; }

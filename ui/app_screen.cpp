@@ -5,12 +5,13 @@
 #include "form2.h"
 #include "form3.h"
 #include "lifecycle.h"
+#include "question_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 AppScreen::AppScreen(State& state, QObject* parent)
-    : QObject(parent), m_state(state), m_exit([] { QCoreApplication::exit(0); })
+    : QObject(parent), m_state(state), m_recovery(state), m_exit([] { QCoreApplication::exit(0); })
 {
 }
 
@@ -57,7 +58,7 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     }
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     QMessageBox::StandardButton first = QMessageBox::Ok;
-    if (buttons == MsgButtons::YesNo) {
+    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoMustChoose) {
         set = QMessageBox::Yes | QMessageBox::No;
         first = QMessageBox::Yes;
     } else if (buttons == MsgButtons::YesNoCancel) {
@@ -68,14 +69,19 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     // While the editor is open the main window is hidden; the box belongs to the editor.
     if (!owner && m_editor && m_editor->isVisible())
         owner = m_editor;
-    QMessageBox box(boxIcon, title, text, set, owner);
+    QuestionBox box(boxIcon, title, text, set, owner);
     box.setObjectName(QStringLiteral("MirelaMessage"));
     box.setDefaultButton(first);
     if (!detail.isEmpty())
         box.setDetailedText(detail);
-    // Closing the box with the title bar or Esc counts as its last button.
+    // Esc and the close button answer with the last button, the one that
+    // changes nothing, or not at all.
     if (buttons == MsgButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
+    else if (buttons == MsgButtons::YesNoCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons == MsgButtons::YesNoMustChoose)
+        box.setNoEscape();
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
@@ -99,9 +105,14 @@ void AppScreen::showSplash()
         return;
     if (m_splash)
         m_splash->deleteLater();
-    m_splash = new Form0([this] { Form0Load(m_state, *this); });
-    m_splash->show();
-    m_splash->raise();
+    // The timer runs from creation and show() may run the event loop (a busy
+    // display): the load can hand over and close this splash before show()
+    // returns.
+    const QPointer<Form0> splash = new Form0([this] { Form0Load(m_state, *this); });
+    m_splash = splash;
+    splash->show();
+    if (splash && splash == m_splash)
+        splash->raise();
 }
 
 void AppScreen::closeSplash()
@@ -163,9 +174,13 @@ void AppScreen::showMain()
         // once the window is known here, still before it shows.
         m_main->Load();
     }
-    m_main->show();
-    m_main->raise();
-    m_main->activateWindow();
+    // show() may run the event loop; the window may be gone when it returns.
+    const QPointer<Form1> main = m_main;
+    main->show();
+    if (main)
+        main->raise();
+    if (main)
+        main->activateWindow();
 }
 
 void AppScreen::endProgram()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_screens.h"
+#include "recovery.h"
 #include "skins.h"
 #include "state.h"
 
@@ -37,7 +38,10 @@ public:
     QDateTime now() const override;
 
     // The core takes its screens as a bundle; this object is all of them.
-    operator Screens() { return Screens{*this, *this, *this, *this, *this, *this, *this}; }
+    operator Screens()
+    {
+        return Screens{*this, *this, *this, *this, *this, *this, *this, m_recovery};
+    }
     operator SkinTargets() { return SkinTargets{*this, *this, *this}; }
 
     void showSplash() override;
@@ -80,6 +84,7 @@ public:
     Form2* editor() const;
     Form3* findWindow() const;
     bool ended() const { return m_ended; }
+    RecoveryKeeper& recovery() { return m_recovery; }
 
     // What ending the process means; tests replace it to stay alive.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
@@ -89,6 +94,7 @@ public:
 
 private:
     State& m_state;
+    RecoveryKeeper m_recovery;
     QPointer<Form0> m_splash;
     QPointer<Form1> m_main;
     QPointer<QWidget> m_editor;

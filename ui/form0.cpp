@@ -4,6 +4,7 @@
 
 #include "window_util.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 
 Form0::Form0(std::function<void()> load, QWidget* parent)
@@ -25,11 +26,31 @@ Form0::Form0(std::function<void()> load, QWidget* parent)
     m_timer.start();
 }
 
+void Form0::setVisible(bool visible)
+{
+    m_inSetVisible = true;
+    QWidget::setVisible(visible);
+    m_inSetVisible = false;
+}
+
 void Form0::Load()
 {
     m_timer.stop();
+    // A busy display can run the event loop inside show(), and the tick with
+    // it; the task may close this window, so it waits until show() is done.
+    if (m_inSetVisible) {
+        QTimer::singleShot(0, this, &Form0::Load);
+        return;
+    }
     if (m_load)
         m_load();
+}
+
+// Only the program closes the splash; a close request from outside would cut
+// a load or a save short.
+void Form0::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
 }
 
 void Form0::paintEvent(QPaintEvent*)

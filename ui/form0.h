@@ -19,12 +19,15 @@ public:
     QTimer* timer() { return &m_timer; }
     // The picture drawn behind the controls, as loaded for this screen.
     QPixmap backgroundPicture() const { return m_picture; }
+    void setVisible(bool visible) override;
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
     std::function<void()> m_load;
+    bool m_inSetVisible = false;
     QTimer m_timer;
     QPixmap m_picture;
 };

@@ -7,6 +7,7 @@
 #include "picture_box.h"
 #include "window_util.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -324,6 +325,15 @@ void Form2::keyPressEvent(QKeyEvent* e)
 {
     if (!handleKey(e))
         QWidget::keyPressEvent(e);
+}
+
+// A close from the window manager is Esc: leave without storing and bring the
+// main window back, rather than hide the one window there is.
+void Form2::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (isVisible())
+        Form2_Close();
 }
 
 void Form2::mouseMoveEvent(QMouseEvent*)

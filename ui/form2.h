@@ -37,6 +37,7 @@ public:
     QPixmap backgroundPicture() const { return m_background; }
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     // True when the key was the editor's own.

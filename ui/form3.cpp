@@ -8,6 +8,7 @@
 #include "find_window.h"
 #include "keys.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -46,13 +47,13 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
     };
     const QColor blue(0, 0, 192), red(255, 0, 0);
     const Figure figures[14] = {
-        {{88, 24, 73, 25}, blue, "总碟数"},       {{248, 24, 73, 25}, blue, "DVD 碟数"},
-        {{88, 56, 57, 25}, blue, "等待区碟数"},   {{232, 56, 89, 25}, blue, "DVD 比例"},
-        {{64, 104, 41, 25}, blue, "位置 A-1"},    {{136, 104, 41, 25}, blue, "位置 A-2"},
-        {{208, 104, 41, 25}, blue, "位置 B"},     {{64, 136, 41, 25}, blue, "位置 C"},
-        {{136, 136, 41, 25}, blue, "位置 D"},     {{208, 136, 41, 25}, red, "★★★★"},
-        {{64, 168, 41, 25}, red, "★★★"},          {{136, 168, 41, 25}, red, "★★"},
-        {{208, 168, 41, 25}, red, "★"},           {{280, 168, 41, 25}, red, "☆"},
+        {{88, 24, 73, 25}, blue, "总碟数"},     {{248, 24, 73, 25}, blue, "DVD 碟数"},
+        {{88, 56, 57, 25}, blue, "等待区碟数"}, {{232, 56, 89, 25}, blue, "DVD 比例"},
+        {{64, 104, 41, 25}, blue, "位置 A-1"},  {{136, 104, 41, 25}, blue, "位置 A-2"},
+        {{208, 104, 41, 25}, blue, "位置 B"},   {{64, 136, 41, 25}, blue, "位置 C"},
+        {{136, 136, 41, 25}, blue, "位置 D"},   {{208, 136, 41, 25}, red, "★★★★"},
+        {{64, 168, 41, 25}, red, "★★★"},        {{136, 168, 41, 25}, red, "★★"},
+        {{208, 168, 41, 25}, red, "★"},         {{280, 168, 41, 25}, red, "☆"},
     };
     for (int i = 0; i < 14; ++i) {
         auto* l = new QLabel(this);
@@ -237,6 +238,15 @@ bool Form3::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A close from the window manager runs the window's own close command, so
+// that the main window's SUB button and FindOpen follow.
+void Form3::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (isVisible())
+        Form3_Close(m_state, m_screen);
 }
 
 void Form3::keyPressEvent(QKeyEvent* e)

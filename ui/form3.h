@@ -35,6 +35,7 @@ public:
     QPixmap backgroundPicture() const { return m_background; }
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;

@@ -1,7 +1,7 @@
-#include "scripted_screen.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
 #include "lifecycle.h"
+#include "scripted_screen.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +142,18 @@ private:
     QString m_name;
     qint64 m_limit;
     qint64 m_written = 0;
+};
+
+// A file system where a kept backup cannot be put back.
+class NoRenameWriter : public FailingWriter
+{
+public:
+    using FailingWriter::FailingWriter;
+    bool renameOver(const QString& from, const QString&) override
+    {
+        setError(from, QStringLiteral("no renames here"));
+        return false;
+    }
 };
 
 const QStringList HandOver = {"createHiddenWindows", "showMain", "closeSplash"};
@@ -336,7 +348,7 @@ private slots:
         ScriptedScreen screen;
         LoadDatabase(here(*s), screen);
         QCOMPARE(screen.log, HandOver);
-                QCOMPARE(s->FileHeader, Cell(QStringLiteral("2003-12-24")));
+        QCOMPARE(s->FileHeader, Cell(QStringLiteral("2003-12-24")));
         QCOMPARE(records(*s),
                  QStringList({"示例片名甲|DVD-9|#3|冒险|★★★★|A-1|第一行\r\n第二行|A-07|#0",
                               "示例片名乙||#0||||||#1"}));
@@ -851,6 +863,106 @@ private slots:
         QCOMPARE(readFile("Anime.ini"), oldCatalogue);
         QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
         QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+
+    // The box keeps its text; its detail names the file that failed and why.
+    void saveFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("protect");
+        QTest::addColumn<QString>("failFile");
+        QTest::addColumn<bool>("restoreFails");
+        QTest::addColumn<QStringList>("detailHas"); // "@name": that file's full path
+
+        QTest::newRow("read-only Anime.ini") << "Anime.ini"
+                                             << "" << false << QStringList{"@Anime.ini", "只读"};
+        QTest::newRow("read-only Backup.txt") << "Backup.txt"
+                                              << "" << false << QStringList{"@Backup.txt", "只读"};
+        QTest::newRow("Backup.txt write fails")
+            << ""
+            << "Backup.txt" << false << QStringList{"@Backup.txt"};
+        QTest::newRow("Anime.ini write fails") << ""
+                                               << "Anime.ini" << false << QStringList{"@Anime.ini"};
+        QTest::newRow("Anime.ini fails, backup cannot be put back")
+            << ""
+            << "Anime.ini" << true
+            << QStringList{"@Anime.ini", "未能恢复原来的 Backup.txt", "@Backup.txt.previous"};
+    }
+
+    void saveFailureSaysWhy()
+    {
+        QFETCH(QString, protect);
+        QFETCH(QString, failFile);
+        QFETCH(bool, restoreFails);
+        QFETCH(QStringList, detailHas);
+
+        writeFile("Anime.ini", manyRecords(20));
+        writeFile("Backup.txt", "the backup before");
+        if (!protect.isEmpty())
+            clearWriteBits(protect);
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        const QString target = failFile.isEmpty() ? QStringLiteral("<none>") : failFile;
+        std::unique_ptr<FailingWriter> writer = restoreFails
+                                                    ? std::make_unique<NoRenameWriter>(target, 10)
+                                                    : std::make_unique<FailingWriter>(target, 10);
+        SaveDatabase(here(*s), screen, *writer);
+
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].text, Text::WriteFailText);
+        for (QString part : detailHas) {
+            if (part.startsWith(u'@'))
+                part = QDir::toNativeSeparators(p(part.mid(1)));
+            QVERIFY2(screen.boxes[0].detail.contains(part), qPrintable(screen.boxes[0].detail));
+        }
+        QCOMPARE(readFile("Anime.ini"), manyRecords(20));
+        if (!restoreFails)
+            QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
+    }
+
+    // The old backup is kept by name, never read: no size of it fails a save,
+    // and a failed save still puts it back as it was.
+    void backupOfAnySize_data()
+    {
+        QTest::addColumn<bool>("saveFails");
+        QTest::newRow("save succeeds") << false;
+        QTest::newRow("Anime.ini write fails") << true;
+    }
+
+    void backupOfAnySize()
+    {
+        QFETCH(bool, saveFails);
+        const QByteArray oldCatalogue = manyRecords(20);
+        writeFile("Anime.ini", oldCatalogue);
+        // Sparse, above the size any catalogue may have, with marks at both ends.
+        const qint64 size = Catalogue::MaxFileSize * 2;
+        {
+            QFile big(p("Backup.txt"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            big.write("first");
+            QVERIFY(big.resize(size));
+            QVERIFY(big.seek(size - 4));
+            big.write("last");
+        }
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        FailingWriter writer(saveFails ? QStringLiteral("Anime.ini") : QStringLiteral("<none>"),
+                             10);
+        SaveDatabase(here(*s), screen, writer);
+
+        QCOMPARE(screen.ended, !saveFails);
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+        if (!saveFails) {
+            QCOMPARE(readFile("Backup.txt"), oldCatalogue);
+            QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
+            return;
+        }
+        QCOMPARE(readFile("Anime.ini"), oldCatalogue);
+        QFile big(p("Backup.txt"));
+        QCOMPARE(big.size(), size);
+        QVERIFY(big.open(QIODevice::ReadOnly));
+        QCOMPARE(big.read(5), QByteArray("first"));
+        QVERIFY(big.seek(size - 4));
+        QCOMPARE(big.read(4), QByteArray("last"));
     }
 
     // --- characters ---

@@ -1,5 +1,5 @@
-#include "scripted_screen.h"
 #include "lifecycle.h"
+#include "scripted_screen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(screen.boxes.first().text, QStringLiteral("是否保存当前资料库？"));
         QCOMPARE(screen.boxes.first().title, QStringLiteral("保存提示"));
-        QCOMPARE(screen.boxes.first().buttons, MsgButtons::YesNo);
+        QCOMPARE(screen.boxes.first().buttons, MsgButtons::YesNoMustChoose);
         QCOMPARE(screen.boxes.first().icon, MsgIcon::Question);
         QCOMPARE(s->SplashMode, splashMode);
         QCOMPARE(screen.log.mid(1), after);

@@ -1,7 +1,7 @@
-#include "scripted_screen.h"
-#include "record_commands.h"
-#include "tst_views_fixture.h"
 #include "lists.h"
+#include "record_commands.h"
+#include "scripted_screen.h"
+#include "tst_views_fixture.h"
 
 #include <QtTest/QTest>
 
@@ -115,6 +115,8 @@ private slots:
     void removeWaiting();
     void removeWaitingNothingToDo_data();
     void removeWaitingNothingToDo();
+    void everyChangeIsCounted_data();
+    void everyChangeIsCounted();
 };
 
 void TestRecordCommands::makeRoom_data()
@@ -546,6 +548,48 @@ void TestRecordCommands::removeWaitingNothingToDo()
     QVERIFY(screen.log.isEmpty());
     QCOMPARE(s->at(Field::Waiting, 2), Cell(1));
     QCOMPARE(s->FocusList, ActiveList::Wait);
+}
+
+// The recovery file follows State::Changes: a command that changes the table
+// must count, one that changes nothing must not.
+void TestRecordCommands::everyChangeIsCounted_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("changes");
+    QTest::newRow("delete, Yes") << "delete yes" << true;
+    QTest::newRow("delete, No") << "delete no" << false;
+    QTest::newRow("copy") << "copy" << false;
+    QTest::newRow("paste") << "paste" << true;
+    QTest::newRow("set waiting") << "set waiting" << true;
+    QTest::newRow("remove waiting") << "remove waiting" << true;
+    QTest::newRow("edit opens the editor only") << "edit" << false;
+}
+
+void TestRecordCommands::everyChangeIsCounted()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, changes);
+    auto s = Five();
+    s->at(Field::Waiting, 2) = Cell(command == "remove waiting" ? 1 : 0);
+    Show(*s, 2);
+    CopyRecord(*s);
+    const quint64 before = s->Changes;
+    ScriptedScreen screen;
+    if (command == "delete yes" || command == "delete no") {
+        screen.answers = {command == "delete yes" ? Answer::Yes : Answer::No};
+        DeleteRecord(*s, screen);
+    } else if (command == "copy") {
+        CopyRecord(*s);
+    } else if (command == "paste") {
+        PasteRecord(*s, screen);
+    } else if (command == "set waiting") {
+        SetWaiting(*s, screen);
+    } else if (command == "remove waiting") {
+        RemoveWaiting(*s, screen, WaitTarget::MainList);
+    } else {
+        EditRecord(*s, screen);
+    }
+    QCOMPARE(s->Changes != before, changes);
 }
 
 QTEST_GUILESS_MAIN(TestRecordCommands)

@@ -1,6 +1,6 @@
 #include "scripted_screen.h"
-#include "tst_views_fixture.h"
 #include "statistics.h"
+#include "tst_views_fixture.h"
 
 #include <QtTest/QTest>
 
@@ -31,6 +31,7 @@ private slots:
     void emptyCollection_data();
     void emptyCollection();
     void largestCollection();
+    void handEditedHugeCounts();
 };
 
 void TestStats::share_data()
@@ -128,6 +129,19 @@ void TestStats::largestCollection()
     CountStats(*s, screen);
     QCOMPARE(Figures(screen), QStringList({"495000", "495000", "495000", "100%", "0", "0", "0",
                                            "495000", "0", "0", "0", "495000", "0", "0"}));
+}
+
+void TestStats::handEditedHugeCounts()
+{
+    // Three counts near the 64-bit limit: every sum they reach passes it.
+    auto s = StateWith(QList<Rec>(3, {"t", "DVD-9", 0, "", "★★", "C", "", "", 1}));
+    for (int slot = 1; slot <= 3; ++slot)
+        s->at(Field::Discs, slot) = Cell(9000000000000000000.0);
+    ScriptedScreen screen;
+    CountStats(*s, screen);
+    const QString sum = QStringLiteral("27000000000000000000");
+    QCOMPARE(Figures(screen), QStringList({sum, sum, sum, "100%", "0", "0", "0", sum, "0", "0", "0",
+                                           sum, "0", "0"}));
 }
 
 QTEST_GUILESS_MAIN(TestStats)

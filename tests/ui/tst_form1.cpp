@@ -4,10 +4,10 @@
 #include "drawer.h"
 #include "form1.h"
 #include "form3.h"
-#include "picture_box.h"
-#include "record_list.h"
 #include "lifecycle.h"
 #include "lists.h"
+#include "picture_box.h"
+#include "record_list.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -64,7 +64,8 @@ class TestForm1 : public QObject
     // A spot of the drawer's background that no button covers.
     void clickDrawerBackground()
     {
-        QTest::mouseClick(window(), Qt::LeftButton, {}, m_drawer->mapTo(m_w.data(), QPoint(5, 130)));
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          m_drawer->mapTo(m_w.data(), QPoint(5, 130)));
     }
     void hoverDrawerBackground()
     {
@@ -85,7 +86,10 @@ class TestForm1 : public QObject
     {
         QTest::mouseClick(list->viewport(), b, {}, rowRect(list, row).center());
     }
-    QAction* action(const char* name) { return m_w->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* action(const char* name)
+    {
+        return m_w->findChild<QAction*>(QString::fromLatin1(name));
+    }
 
 private slots:
     void initTestCase()
@@ -151,10 +155,14 @@ private slots:
         QTest::newRow("B") << QStringList{"Com2", "ComDown2"} << QRect(16, 96, 57, 33);
         QTest::newRow("D") << QStringList{"Com4", "ComDown4"} << QRect(80, 96, 57, 33);
         QTest::newRow("SET") << QStringList{"Com6", "ComDown6"} << QRect(144, 96, 57, 33);
-        QTest::newRow("NEW") << QStringList{"MCPad1", "MainCom1", "MCDown1"} << QRect(16, 144, 89, 33);
-        QTest::newRow("EDIT") << QStringList{"MCPad2", "MainCom2", "MCDown2"} << QRect(112, 144, 89, 33);
-        QTest::newRow("DEL") << QStringList{"MCPad3", "MainCom3", "MCDown3"} << QRect(16, 184, 89, 33);
-        QTest::newRow("SUB") << QStringList{"MCPad4", "MainCom4", "MCDown4"} << QRect(112, 184, 89, 33);
+        QTest::newRow("NEW") << QStringList{"MCPad1", "MainCom1", "MCDown1"}
+                             << QRect(16, 144, 89, 33);
+        QTest::newRow("EDIT") << QStringList{"MCPad2", "MainCom2", "MCDown2"}
+                              << QRect(112, 144, 89, 33);
+        QTest::newRow("DEL") << QStringList{"MCPad3", "MainCom3", "MCDown3"}
+                             << QRect(16, 184, 89, 33);
+        QTest::newRow("SUB") << QStringList{"MCPad4", "MainCom4", "MCDown4"}
+                             << QRect(112, 184, 89, 33);
     }
     void drawerPlacesAndStacking()
     {
@@ -482,7 +490,7 @@ private slots:
     {
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(m_w->subBox(), 2); // slot 7
+        clickRow(m_w->subBox(), 2);                    // slot 7
         clickRow(m_w->animeBox(), 1, Qt::RightButton); // slot 2
         QAction* waiting = action("MenuCom6");
         QVERIFY(waiting->isChecked());
@@ -559,8 +567,8 @@ private slots:
         QFETCH(QString, effect);
 
         m_w->ACom(5);
-        clickRow(m_w->animeBox(), 3);  // slot 4
-        clickRow(m_w->subBox(), 1);    // slot 5
+        clickRow(m_w->animeBox(), 3); // slot 4
+        clickRow(m_w->subBox(), 1);   // slot 5
         RecordList* list = onSubBox ? m_w->subBox() : m_w->animeBox();
         list->setFocus();
         s().EditFlag = 7;
@@ -580,17 +588,18 @@ private slots:
         QString asked;
         if (!m_boxes.isEmpty())
             asked = m_boxes[0].text;
-        const QString expected = effect == "ask exit"         ? Text::AskExitText
-                                 : effect == "unload"         ? Text::UnloadText
-                                 : effect == "delete"         ? QStringLiteral("确实要删除《片名4》的记录吗？")
-                                 : effect == "remove waiting" ? QStringLiteral("当前记录［片名5］已从等待区中移出。")
-                                                              : QString();
+        const QString expected =
+            effect == "ask exit" ? Text::AskExitText
+            : effect == "unload" ? Text::UnloadText
+            : effect == "delete" ? QStringLiteral("确实要删除《片名4》的记录吗？")
+            : effect == "remove waiting" ? QStringLiteral("当前记录［片名5］已从等待区中移出。")
+                                         : QString();
         QCOMPARE(asked, expected);
         QCOMPARE(m_boxes.size(), expected.isEmpty() ? 0 : 1);
         if (effect == "ask exit")
             QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNoCancel);
         if (effect == "unload")
-            QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNo);
+            QCOMPARE(m_boxes[0].buttons, MsgButtons::YesNoMustChoose);
         // No to either exit question ends the program.
         QCOMPARE(m_ended, effect == "ask exit" || effect == "unload");
     }
@@ -604,15 +613,15 @@ private slots:
             const char* name;
             const char* says;
         } rows[] = {
-            {"ComPad", "打开命令抽屉"}, {"CEPad", "结束"},          {"ComEND", "结束"},
-            {"Com1", "位置 A"},         {"ComDown1", "位置 A"},      {"Com2", "位置 B"},
-            {"ComDown2", "位置 B"},     {"Com3", "位置 C"},          {"ComDown3", "位置 C"},
-            {"Com4", "位置 D"},         {"ComDown4", "位置 D"},      {"Com5", "全部记录"},
-            {"ComDown5", "全部记录"},   {"Com6", "放入等待区"},      {"ComDown6", "放入等待区"},
-            {"MCPad1", "新增记录"},     {"MainCom1", "新增记录"},    {"MCDown1", "新增记录"},
-            {"MCPad2", "编辑记录"},     {"MainCom2", "编辑记录"},    {"MCDown2", "编辑记录"},
-            {"MCPad3", "删除记录"},     {"MainCom3", "删除记录"},    {"MCDown3", "删除记录"},
-            {"MCPad4", "统计查询"},     {"MainCom4", "统计查询"},    {"MCDown4", "统计查询"},
+            {"ComPad", "打开命令抽屉"},   {"CEPad", "结束"},        {"ComEND", "结束"},
+            {"Com1", "位置 A"},           {"ComDown1", "位置 A"},   {"Com2", "位置 B"},
+            {"ComDown2", "位置 B"},       {"Com3", "位置 C"},       {"ComDown3", "位置 C"},
+            {"Com4", "位置 D"},           {"ComDown4", "位置 D"},   {"Com5", "全部记录"},
+            {"ComDown5", "全部记录"},     {"Com6", "放入等待区"},   {"ComDown6", "放入等待区"},
+            {"MCPad1", "新增记录"},       {"MainCom1", "新增记录"}, {"MCDown1", "新增记录"},
+            {"MCPad2", "编辑记录"},       {"MainCom2", "编辑记录"}, {"MCDown2", "编辑记录"},
+            {"MCPad3", "删除记录"},       {"MainCom3", "删除记录"}, {"MCDown3", "删除记录"},
+            {"MCPad4", "统计查询"},       {"MainCom4", "统计查询"}, {"MCDown4", "统计查询"},
             {"AnimePad", "打开命令抽屉"}, {"SubPad", "等待区"},
         };
         for (const auto& r : rows)
@@ -635,13 +644,15 @@ private slots:
         QCOMPARE(main.shape(), Qt::BitmapCursor);
         QCOMPARE(main.pixmap().size(), QSize(32, 32));
         QCOMPARE(main.hotSpot(), QPoint(6, 7));
-        for (QWidget* w : {static_cast<QWidget*>(m_drawer), static_cast<QWidget*>(m_drawer->comPad())}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_drawer), static_cast<QWidget*>(m_drawer->comPad())}) {
             QCOMPARE(w->cursor().shape(), Qt::BitmapCursor);
             QCOMPARE(w->cursor().pixmap().size(), QSize(32, 32));
             QCOMPARE(w->cursor().hotSpot(), QPoint(11, 5));
         }
-        for (QWidget* w : {static_cast<QWidget*>(pic("MainCom1")), static_cast<QWidget*>(m_w->animeBox()),
-                           static_cast<QWidget*>(m_w->detailLabel(DetailLabel::Data1))})
+        for (QWidget* w :
+             {static_cast<QWidget*>(pic("MainCom1")), static_cast<QWidget*>(m_w->animeBox()),
+              static_cast<QWidget*>(m_w->detailLabel(DetailLabel::Data1))})
             QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
     }
 };

@@ -168,7 +168,7 @@ private slots:
         QPointer<Form1> w = screen.mainWindow();
         QVERIFY(w->close());
         QCOMPARE(asked, QStringList{Text::UnloadText});
-        QCOMPARE(buttons, MsgButtons::YesNo);
+        QCOMPARE(buttons, MsgButtons::YesNoMustChoose);
         QCOMPARE(screen.ended(), ended);
         QCOMPARE(exits, ended ? 1 : 0);
         QCOMPARE(screen.splash() != nullptr, splashShown);
