@@ -14,12 +14,12 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "bench_data.h"
-#include "form1.h"
-#include "record_list.h"
 #include "catalogue_file.h"
+#include "find_window.h"
+#include "form1.h"
 #include "lifecycle.h"
 #include "null_screens.h"
-#include "find_window.h"
+#include "record_list.h"
 #include "statistics.h"
 
 #include <QApplication>
@@ -452,7 +452,6 @@ void BM_CountStats(benchmark::State& st)
     p->settle();
 }
 BENCHMARK(BM_CountStats)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 
 // Backup of the previous file and the new catalogue, both through temporary
 // files, in the program's own directory (a temporary one).

@@ -1,9 +1,9 @@
 // Refresh, search and statistics over a full table of 5000 records, core only.
 
-#include "null_screens.h"
-#include "state.h"
 #include "details.h"
 #include "lists.h"
+#include "null_screens.h"
+#include "state.h"
 #include "statistics.h"
 #include "view_modes.h"
 

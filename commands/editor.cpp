@@ -2,7 +2,6 @@
 
 #include "field_rules.h"
 
-#include "record_commands.h"
 #include "lists.h"
 #include "record_commands.h"
 

@@ -16,10 +16,10 @@ enum class Choice { Place, Media, Rating };
 // Everything the editor's inputs hold.
 struct EditorFields
 {
-    QString data1;         // title
-    QString data4;         // type
-    QString data7;         // synopsis, line breaks as CR LF
-    QString data8;         // disc number
+    QString data1;                                     // title
+    QString data4;                                     // type
+    QString data7;                                     // synopsis, line breaks as CR LF
+    QString data8;                                     // disc number
     int discPosition = FieldRules::PositionOfDiscs(0); // Disc scroll bar, 0 at the top
     QString selPlace;
     QString selMedia;

@@ -32,8 +32,8 @@ enum class ListBox { AnimeBox, SubBox };
 
 enum class KeyCommand {
     None,
-    AskExit,      // the three-way exit question
-    Unload,       // close the main window, which asks the unload question
+    AskExit, // the three-way exit question
+    Unload,  // close the main window, which asks the unload question
     MCom1,
     MCom2,
     MCom3,

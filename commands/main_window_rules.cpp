@@ -4,7 +4,6 @@
 #include "lists.h"
 #include "record_commands.h"
 
-
 namespace {
 
 bool SlideTick(DrawerSlide& d, int direction)

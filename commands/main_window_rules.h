@@ -44,14 +44,34 @@ int CoverTopPixels(int offsetTwips);
 // (ComEND, ComDown1..6, MCDown1..4) always show; what lies over them decides.
 enum class DrawerPic {
     CEPad,
-    Com1, Com2, Com3, Com4, Com5, Com6,
-    MainCom1, MainCom2, MainCom3, MainCom4,
-    MCPad1, MCPad2, MCPad3, MCPad4,
+    Com1,
+    Com2,
+    Com3,
+    Com4,
+    Com5,
+    Com6,
+    MainCom1,
+    MainCom2,
+    MainCom3,
+    MainCom4,
+    MCPad1,
+    MCPad2,
+    MCPad3,
+    MCPad4,
     Count
 };
-inline DrawerPic ComPic(int k) { return DrawerPic(int(DrawerPic::Com1) + k - 1); }
-inline DrawerPic MainComPic(int k) { return DrawerPic(int(DrawerPic::MainCom1) + k - 1); }
-inline DrawerPic MCPadPic(int k) { return DrawerPic(int(DrawerPic::MCPad1) + k - 1); }
+inline DrawerPic ComPic(int k)
+{
+    return DrawerPic(int(DrawerPic::Com1) + k - 1);
+}
+inline DrawerPic MainComPic(int k)
+{
+    return DrawerPic(int(DrawerPic::MainCom1) + k - 1);
+}
+inline DrawerPic MCPadPic(int k)
+{
+    return DrawerPic(int(DrawerPic::MCPad1) + k - 1);
+}
 
 // Every upper picture shows when the window is loaded.
 struct DrawerLook
@@ -109,4 +129,3 @@ bool PopsMenuSub(const State& s, bool rightButton);
 // "等待状态" clicked while checked or not. It acts on the main list's current
 // record, never on the waiting list's. Returns whether it is checked now.
 bool WaitingToggle(State& s, const Screens& screen, bool wasChecked);
-

@@ -8,8 +8,7 @@ CodePageWidths::CodePageWidths() : m_enc("GBK")
         m_enc = QStringEncoder("GB18030");
 }
 
-CodePageWidths::CodePageWidths(const CodePageWidths& other)
-    : CodePageWidths()
+CodePageWidths::CodePageWidths(const CodePageWidths& other) : CodePageWidths()
 {
     m_known = other.m_known;
     m_wide = other.m_wide;

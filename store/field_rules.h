@@ -11,8 +11,8 @@ namespace FieldRules {
 // no location follow them).
 inline const QStringList& Locations()
 {
-    static const QStringList v = {QStringLiteral("A-1"), QStringLiteral("A-2"),
-                                  QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    static const QStringList v = {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("B"),
+                                  QStringLiteral("C"), QStringLiteral("D")};
     return v;
 }
 

@@ -4,8 +4,8 @@
 
 #include "accessibility.h"
 
-#include "picture_box.h"
 #include "lifecycle.h"
+#include "picture_box.h"
 #include "record_commands.h"
 
 #include <QMouseEvent>
@@ -13,9 +13,9 @@
 
 namespace {
 
-const char* const UpperNames[] = {"CEPad",    "Com1",     "Com2",     "Com3",    "Com4",
-                                  "Com5",     "Com6",     "MainCom1", "MainCom2", "MainCom3",
-                                  "MainCom4", "MCPad1",   "MCPad2",   "MCPad3",  "MCPad4"};
+const char* const UpperNames[] = {"CEPad",    "Com1",   "Com2",     "Com3",     "Com4",
+                                  "Com5",     "Com6",   "MainCom1", "MainCom2", "MainCom3",
+                                  "MainCom4", "MCPad1", "MCPad2",   "MCPad3",   "MCPad4"};
 static_assert(std::size(UpperNames) == size_t(DrawerPic::Count));
 
 // Places inside the drawer, in pixels (twips / 15).
@@ -113,7 +113,8 @@ void Drawer::build()
     }
 
     // The cover lies over everything in the drawer; the skins give its picture.
-    m_comPad = addPicture(QStringLiteral("ComPad"), rect(), QStringLiteral("打开命令抽屉（小键盘 0）"));
+    m_comPad =
+        addPicture(QStringLiteral("ComPad"), rect(), QStringLiteral("打开命令抽屉（小键盘 0）"));
     m_comPad->setPicture(QString());
     m_comPad->setCursor(DrawerCursor());
 }
@@ -145,10 +146,18 @@ void Drawer::connectEvents()
             ReleaseMainCom(m_look, k);
             applyLook();
             switch (k) {
-            case 1: MCom1(m_state, m_screen); break;
-            case 2: MCom2(m_state, m_screen); break;
-            case 3: MCom3(m_state, m_screen); break;
-            default: MCom4(m_state, m_screen); break;
+            case 1:
+                MCom1(m_state, m_screen);
+                break;
+            case 2:
+                MCom2(m_state, m_screen);
+                break;
+            case 3:
+                MCom3(m_state, m_screen);
+                break;
+            default:
+                MCom4(m_state, m_screen);
+                break;
             }
         });
     }

@@ -2,16 +2,16 @@
 
 #include "pictures.h"
 
-#include "drawer.h"
-#include "picture_box.h"
-#include "record_list.h"
-#include "lifecycle.h"
-#include "text_warmup.h"
-#include "record_commands.h"
 #include "details.h"
+#include "drawer.h"
 #include "find_window.h"
+#include "lifecycle.h"
 #include "lists.h"
+#include "picture_box.h"
+#include "record_commands.h"
+#include "record_list.h"
 #include "skins.h"
+#include "text_warmup.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -51,7 +51,8 @@ Form1::Form1(State& state, Screens screen, QWidget* parent)
     connectLists();
 
     m_skin.setInterval(1000);
-    connect(&m_skin, &QTimer::timeout, this, [this] { ClockTick(m_state, SkinTargetsOf(m_screen)); });
+    connect(&m_skin, &QTimer::timeout, this,
+            [this] { ClockTick(m_state, SkinTargetsOf(m_screen)); });
 
     centerOnScreen(this);
 }
@@ -61,10 +62,12 @@ void Form1::Load()
     MainWindowLoad(m_state, SkinTargetsOf(m_screen));
     m_skin.start();
     // Just after the window is up, sooner than any first click can come.
-    QTimer::singleShot(50, this, [this] { WarmTextCaches(m_state,
+    QTimer::singleShot(50, this, [this] {
+        WarmTextCaches(m_state,
                        {m_animeBox->font(), detailLabel(DetailLabel::Data1)->font(),
                         detailLabel(DetailLabel::Data7_0)->font()},
-                       m_animeBox->height() / RecordList::RowHeight + 1); });
+                       m_animeBox->height() / RecordList::RowHeight + 1);
+    });
 }
 
 void Form1::buildDetails()
@@ -89,8 +92,8 @@ void Form1::buildDetails()
         {DetailLabel::Data7_1, {24, 176, 201, 12}, green},
         {DetailLabel::Data7_2, {24, 192, 201, 12}, green},
     };
-    static const char* const names[] = {"Data1",   "Data2",   "Data3",   "Data4",   "Data5",
-                                        "Data6",   "Data7_0", "Data7_1", "Data7_2", "Data8"};
+    static const char* const names[] = {"Data1", "Data2",   "Data3",   "Data4",   "Data5",
+                                        "Data6", "Data7_0", "Data7_1", "Data7_2", "Data8"};
     for (const Spec& sp : specs) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(names[int(sp.label)]));
@@ -217,11 +220,10 @@ void Form1::connectLists()
                 if (PopsMenuCom(m_state, button == Qt::RightButton))
                     m_popper(m_menuCom, at);
             });
-    connect(m_subBox, &RecordList::mouseReleased, this,
-            [this](Qt::MouseButton button, QPoint at) {
-                if (PopsMenuSub(m_state, button == Qt::RightButton))
-                    m_popper(m_menuSub, at);
-            });
+    connect(m_subBox, &RecordList::mouseReleased, this, [this](Qt::MouseButton button, QPoint at) {
+        if (PopsMenuSub(m_state, button == Qt::RightButton))
+            m_popper(m_menuSub, at);
+    });
     connect(m_animeBox, &RecordList::keyPressed, this,
             [this](QKeyEvent* e) { listKey(ListBox::AnimeBox, e, true); });
     connect(m_animeBox, &RecordList::keyReleased, this,
@@ -332,8 +334,7 @@ QLabel* Form1::subPad() const
     return m_subPad;
 }
 
-void Form1::setCoverPictures(const QString& comPad, const QString& animePad,
-                             const QString& subPad)
+void Form1::setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad)
 {
     m_drawer->setCoverPicture(comPad);
     m_animePad->setPicture(animePad);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "command_screens.h"
-#include "state.h"
 #include "main_window_rules.h"
+#include "state.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -4,9 +4,9 @@
 
 #include "accessibility.h"
 
-#include "picture_box.h"
 #include "find_window.h"
 #include "keys.h"
+#include "picture_box.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -4,7 +4,6 @@
 
 #include <QVarLengthArray>
 
-
 namespace {
 
 const QString& FieldText(const State& s, int field, int slot, QString& scratch)

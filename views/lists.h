@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view_screens.h"
 #include "state.h"
+#include "view_screens.h"
 
 #include <QList>
 

@@ -2,7 +2,6 @@
 
 #include "lists.h"
 
-
 int SkinForHour(int hour)
 {
     return hour > 6 && hour < 17 ? 1 : 2;
@@ -26,7 +25,7 @@ static void applySkin(State& s, const SkinTargets& screen, int skin)
     const QString n = QString::number(skin);
     screen.main.setBackground(BackgroundPicture(skin, s.FocusList));
     screen.skin.setCoverPictures(QStringLiteral("SkinCom") + n, QStringLiteral("SkinAnime") + n,
-                            QStringLiteral("SkinSub") + n);
+                                 QStringLiteral("SkinSub") + n);
     SkinScreen::FindSkin find;
     find.colour = skin == 1 ? DayBoxColour : NightBoxColour;
     find.background = QStringLiteral("SkinMain") + n;

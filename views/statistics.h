@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view_screens.h"
 #include "state.h"
+#include "view_screens.h"
 
 // Disc figures of the whole collection for List1..List14 of the statistics
 // window: total, DVD, waiting, DVD share, five locations, five ratings.

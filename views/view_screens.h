@@ -8,7 +8,18 @@
 // The views never decide anything here: they only say what to show.
 
 // The labels of the details panel.
-enum class DetailLabel { Data1, Data2, Data3, Data4, Data5, Data6, Data7_0, Data7_1, Data7_2, Data8 };
+enum class DetailLabel {
+    Data1,
+    Data2,
+    Data3,
+    Data4,
+    Data5,
+    Data6,
+    Data7_0,
+    Data7_1,
+    Data7_2,
+    Data8
+};
 
 // The local date and time; tests set it.
 class Clock

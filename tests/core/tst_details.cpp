@@ -1,7 +1,7 @@
-#include "scripted_screen.h"
-#include "tst_views_fixture.h"
 #include "details.h"
 #include "lists.h"
+#include "scripted_screen.h"
+#include "tst_views_fixture.h"
 
 #include <QtTest/QTest>
 

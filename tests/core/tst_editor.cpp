@@ -1,8 +1,8 @@
-#include "scripted_screen.h"
 #include "editor.h"
-#include "record_commands.h"
-#include "tst_views_fixture.h"
 #include "lists.h"
+#include "record_commands.h"
+#include "scripted_screen.h"
+#include "tst_views_fixture.h"
 
 #include <QtTest/QTest>
 

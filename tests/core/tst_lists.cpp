@@ -1,6 +1,6 @@
+#include "lists.h"
 #include "scripted_screen.h"
 #include "tst_views_fixture.h"
-#include "lists.h"
 #include "view_modes.h"
 
 #include <QtTest/QTest>

@@ -1,15 +1,15 @@
 #include "core/tst_views_fixture.h"
-#include "scripted_screen.h"
 #include "lists.h"
 #include "main_window_rules.h"
+#include "scripted_screen.h"
 
 #include <QtTest/QTest>
 
 namespace {
 
-const char* const PicNames[] = {"CEPad",    "Com1",     "Com2",     "Com3",    "Com4",
-                                "Com5",     "Com6",     "MainCom1", "MainCom2", "MainCom3",
-                                "MainCom4", "MCPad1",   "MCPad2",   "MCPad3",  "MCPad4"};
+const char* const PicNames[] = {"CEPad",    "Com1",   "Com2",     "Com3",     "Com4",
+                                "Com5",     "Com6",   "MainCom1", "MainCom2", "MainCom3",
+                                "MainCom4", "MCPad1", "MCPad2",   "MCPad3",   "MCPad4"};
 static_assert(std::size(PicNames) == size_t(DrawerPic::Count));
 
 QString Hidden(const DrawerLook& look)
@@ -25,7 +25,7 @@ QString Hidden(const DrawerLook& look)
 // Records at A-1, B, C, D, A-2, with no location; slot 2 and 5 waiting.
 std::unique_ptr<State> Sample()
 {
-    const QString locs[] = {QStringLiteral("A-1"), QStringLiteral("B"), QStringLiteral("C"),
+    const QString locs[] = {QStringLiteral("A-1"), QStringLiteral("B"),   QStringLiteral("C"),
                             QStringLiteral("D"),   QStringLiteral("A-2"), QString()};
     QList<Rec> recs;
     for (int i = 0; i < 6; ++i) {
@@ -192,17 +192,24 @@ private slots:
         QTest::addColumn<int>("findOpen");
         QTest::addColumn<QString>("moves");
         QTest::addColumn<QString>("hidden");
-        QTest::newRow("exit pad lights") << 0 << "E" << "CEPad";
-        QTest::newRow("from the exit pad straight onto a pad") << 0 << "E2" << "CEPad,MCPad2";
-        QTest::newRow("from pad to pad") << 0 << "E21" << "CEPad,MCPad1";
-        QTest::newRow("pad 4 leaves the exit pad") << 0 << "E4" << "CEPad,MCPad4";
-        QTest::newRow("pad 4 then pad 3") << 0 << "43" << "MCPad3";
-        QTest::newRow("pad 3 then pad 4") << 0 << "34" << "MCPad4";
-        QTest::newRow("the background shows all") << 0 << "E3B" << "";
-        QTest::newRow("window open: pad 4 stays hidden")
-            << 1 << "13B" << "MainCom4,MCPad4";
-        QTest::newRow("window open: exit pad then pad 2")
-            << 1 << "E2" << "CEPad,MainCom4,MCPad2,MCPad4";
+        QTest::newRow("exit pad lights") << 0 << "E"
+                                         << "CEPad";
+        QTest::newRow("from the exit pad straight onto a pad") << 0 << "E2"
+                                                               << "CEPad,MCPad2";
+        QTest::newRow("from pad to pad") << 0 << "E21"
+                                         << "CEPad,MCPad1";
+        QTest::newRow("pad 4 leaves the exit pad") << 0 << "E4"
+                                                   << "CEPad,MCPad4";
+        QTest::newRow("pad 4 then pad 3") << 0 << "43"
+                                          << "MCPad3";
+        QTest::newRow("pad 3 then pad 4") << 0 << "34"
+                                          << "MCPad4";
+        QTest::newRow("the background shows all") << 0 << "E3B"
+                                                  << "";
+        QTest::newRow("window open: pad 4 stays hidden") << 1 << "13B"
+                                                         << "MainCom4,MCPad4";
+        QTest::newRow("window open: exit pad then pad 2") << 1 << "E2"
+                                                          << "CEPad,MainCom4,MCPad2,MCPad4";
     }
     void hoverPads()
     {
@@ -429,12 +436,12 @@ private slots:
         QTest::newRow("Enter") << true << 13 << EditorKeyCommand::None << FindKeyCommand::Search;
         QTest::newRow("Space") << true << 32 << EditorKeyCommand::None << FindKeyCommand::None;
         QTest::newRow("a letter") << true << 97 << EditorKeyCommand::None << FindKeyCommand::None;
-        QTest::newRow("Alt let go") << false << 18 << EditorKeyCommand::None
-                                    << FindKeyCommand::Close;
-        QTest::newRow("Delete let go") << false << 46 << EditorKeyCommand::None
-                                       << FindKeyCommand::None;
-        QTest::newRow("F1 let go") << false << 112 << EditorKeyCommand::None
-                                   << FindKeyCommand::None;
+        QTest::newRow("Alt let go")
+            << false << 18 << EditorKeyCommand::None << FindKeyCommand::Close;
+        QTest::newRow("Delete let go")
+            << false << 46 << EditorKeyCommand::None << FindKeyCommand::None;
+        QTest::newRow("F1 let go")
+            << false << 112 << EditorKeyCommand::None << FindKeyCommand::None;
     }
     void editorAndFindWindowKeys()
     {

@@ -37,8 +37,8 @@ private slots:
         QCOMPARE(s->SkinNo, skin);
         const QString n = QString::number(skin);
         QCOMPARE(screen.background, QStringLiteral("SkinMain") + n);
-        QVERIFY(screen.log.contains(
-            QStringLiteral("covers:SkinCom%1,SkinAnime%1,SkinSub%1").arg(n)));
+        QVERIFY(
+            screen.log.contains(QStringLiteral("covers:SkinCom%1,SkinAnime%1,SkinSub%1").arg(n)));
         QCOMPARE(screen.findSkin.background, QStringLiteral("SkinMain") + n);
         QCOMPARE(screen.findSkin.colour, skin == 1 ? 9555622u : 7775964u);
         QCOMPARE(screen.findSkin.modes[2], QStringLiteral("SkinModeC") + n);

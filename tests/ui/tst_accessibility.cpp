@@ -2,13 +2,13 @@
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
 #include "drawer.h"
+#include "find_window.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
-#include "record_list.h"
-#include "record_commands.h"
-#include "find_window.h"
 #include "lists.h"
+#include "record_commands.h"
+#include "record_list.h"
 #include "skins.h"
 
 #include <QAccessible>

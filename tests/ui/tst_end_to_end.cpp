@@ -4,9 +4,9 @@
 #include "form0.h"
 #include "form1.h"
 #include "form2.h"
+#include "lifecycle.h"
 #include "picture_box.h"
 #include "record_list.h"
-#include "lifecycle.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

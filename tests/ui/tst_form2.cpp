@@ -3,11 +3,11 @@
 #include "core/tst_views_fixture.h"
 #include "form1.h"
 #include "form2.h"
+#include "lists.h"
 #include "picture_box.h"
 #include "pictures.h"
-#include "record_list.h"
 #include "record_commands.h"
-#include "lists.h"
+#include "record_list.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
+#include "find_window.h"
 #include "form3.h"
 #include "picture_box.h"
-#include "find_window.h"
 #include "skins.h"
 
 #include <QtTest/QTest>

@@ -11,8 +11,8 @@
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
-#include "pictures.h"
 #include "lists.h"
+#include "pictures.h"
 #include "skins.h"
 
 #include <QLabel>
@@ -33,7 +33,8 @@ private slots:
             const QString path = it.next();
             // Qt's own resources are not ours to redraw; the program icon comes
             // in explicit sizes, one file each, and the icon picks among them.
-            if (path.contains(QLatin1String("@2x")) || path.startsWith(QLatin1String(":/qt-project.org")) ||
+            if (path.contains(QLatin1String("@2x")) ||
+                path.startsWith(QLatin1String(":/qt-project.org")) ||
                 path.startsWith(QLatin1String(":/icons/mirelda-")))
                 continue;
             QImage plain(path);

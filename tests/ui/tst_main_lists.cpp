@@ -2,8 +2,8 @@
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
 #include "form1.h"
-#include "record_list.h"
 #include "lists.h"
+#include "record_list.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>

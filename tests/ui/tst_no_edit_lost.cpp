@@ -298,8 +298,8 @@ private slots:
                 if (e->type() == QEvent::Show && qobject_cast<Form0*>(o)) {
                     // Guarded: the fault this shows is the splash going away here.
                     const QPointer<Form0> splash = static_cast<Form0*>(o);
-                    (void)QTest::qWaitFor(
-                        [&] { return !splash || !splash->timer()->isActive(); }, 2000);
+                    (void)QTest::qWaitFor([&] { return !splash || !splash->timer()->isActive(); },
+                                          2000);
                     QTest::qWait(50);
                     ++ticks;
                 }

@@ -2,9 +2,9 @@
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
 #include "form1.h"
+#include "lists.h"
 #include "pictures.h"
 #include "record_list.h"
-#include "lists.h"
 #include "skins.h"
 
 #include <QPainter>

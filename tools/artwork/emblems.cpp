@@ -54,8 +54,8 @@ void splash(QPainter& p)
     QFont sub = cjk(24, true);
     sub.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     text(p, QRectF(226, 114, 252, 34), Qt::AlignRight | Qt::AlignVCenter,
-         QString::fromUtf8("动画碟片收藏管理"), sub, QColor(255, 250, 238),
-         QColor(70, 30, 60, 210), 2.6);
+         QString::fromUtf8("动画碟片收藏管理"), sub, QColor(255, 250, 238), QColor(70, 30, 60, 210),
+         2.6);
     p.setPen(QPen(QColor(255, 236, 190, 200), 1));
     p.drawLine(QPointF(262, 154.5), QPointF(476, 154.5));
     text(p, QRectF(226, 158, 250, 20), Qt::AlignRight | Qt::AlignVCenter,
@@ -241,11 +241,11 @@ void drawerCursor(QPainter& p)
 {
     // Hot spot (11, 5): the tip of the pointing finger.
     QPainterPath hand;
-    hand.addRoundedRect(QRectF(8.7, 4.2, 4.6, 15), 2.3, 2.3);           // index finger
-    hand.addRoundedRect(QRectF(12.6, 11.2, 4.2, 8), 2.1, 2.1);          // middle
-    hand.addRoundedRect(QRectF(16.2, 12.2, 4.0, 7.5), 2.0, 2.0);        // ring
-    hand.addRoundedRect(QRectF(19.5, 13.4, 3.6, 7), 1.8, 1.8);          // little
-    hand.addRoundedRect(QRectF(8.7, 16.5, 14.4, 11.5), 4.5, 4.5);       // palm
+    hand.addRoundedRect(QRectF(8.7, 4.2, 4.6, 15), 2.3, 2.3);     // index finger
+    hand.addRoundedRect(QRectF(12.6, 11.2, 4.2, 8), 2.1, 2.1);    // middle
+    hand.addRoundedRect(QRectF(16.2, 12.2, 4.0, 7.5), 2.0, 2.0);  // ring
+    hand.addRoundedRect(QRectF(19.5, 13.4, 3.6, 7), 1.8, 1.8);    // little
+    hand.addRoundedRect(QRectF(8.7, 16.5, 14.4, 11.5), 4.5, 4.5); // palm
     QPainterPath thumb;
     thumb.addRoundedRect(QRectF(-2.2, -2, 4.4, 9), 2.2, 2.2);
     thumb = QTransform().translate(7.6, 19.6).rotate(-48).map(thumb);
@@ -298,17 +298,17 @@ void penCursor(QPainter& p)
 
 void addEmblems()
 {
-    add(QStringLiteral("Splash.jpg"), {500, 300},
-        QStringLiteral("splash window picture (Form0)"), [](QPainter& p) { splash(p); });
-    add(QStringLiteral("icons/mirelda.png"), {32, 32},
-        QStringLiteral("main window icon (32 x 32)"), [](QPainter& p) { programIcon(p, 32); });
+    add(QStringLiteral("Splash.jpg"), {500, 300}, QStringLiteral("splash window picture (Form0)"),
+        [](QPainter& p) { splash(p); });
+    add(QStringLiteral("icons/mirelda.png"), {32, 32}, QStringLiteral("main window icon (32 x 32)"),
+        [](QPainter& p) { programIcon(p, 32); });
     for (int size : {16, 32, 48, 64, 128, 256}) {
-        Job& j = add(QStringLiteral("icons/mirelda-%1.png").arg(size), {size, size},
-                     QStringLiteral("program icon, %1 px%2")
-                         .arg(size)
-                         .arg(size == 256 ? " (no @2x: 512 px would add a megabyte for nothing)"
-                                          : ""),
-                     [size](QPainter& p) { programIcon(p, size); });
+        Job& j =
+            add(QStringLiteral("icons/mirelda-%1.png").arg(size), {size, size},
+                QStringLiteral("program icon, %1 px%2")
+                    .arg(size)
+                    .arg(size == 256 ? " (no @2x: 512 px would add a megabyte for nothing)" : ""),
+                [size](QPainter& p) { programIcon(p, size); });
         j.hiDpi = size < 256;
     }
     add(QStringLiteral("icons/form2.png"), {32, 32},

@@ -61,8 +61,8 @@ bool writeAll(const QString& outDir, int* written)
             if (scale == 2 && !j.hiDpi)
                 continue;
             const bool png = j.format == Format::Png;
-            QImage img(j.size * scale, png ? QImage::Format_ARGB32_Premultiplied
-                                           : QImage::Format_RGB32);
+            QImage img(j.size * scale,
+                       png ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
             img.fill(png ? Qt::transparent : Qt::white);
             {
                 QPainter p(&img);
@@ -118,8 +118,14 @@ static QFont make(const QString& family, double px, bool bold, bool italic)
     return f;
 }
 
-QFont cjk(double px, bool bold) { return make(g_cjkFamily, px, bold, false); }
-QFont sans(double px, bool bold) { return make(QStringLiteral("DejaVu Sans"), px, bold, false); }
+QFont cjk(double px, bool bold)
+{
+    return make(g_cjkFamily, px, bold, false);
+}
+QFont sans(double px, bool bold)
+{
+    return make(QStringLiteral("DejaVu Sans"), px, bold, false);
+}
 QFont serif(double px, bool bold, bool italic)
 {
     return make(QStringLiteral("DejaVu Serif"), px, bold, italic);
@@ -210,8 +216,7 @@ static void blurred(QPainter& p, const QPainterPath& path, const QColor& color, 
     p.restore();
 }
 
-void shadow(QPainter& p, const QPainterPath& path, const QColor& color, double blur,
-            QPointF offset)
+void shadow(QPainter& p, const QPainterPath& path, const QColor& color, double blur, QPointF offset)
 {
     blurred(p, path, color, blur, offset, true, 0);
 }
@@ -359,7 +364,8 @@ void ring(QPainter& p, const QRectF& inner, double gap, double width, double rad
 {
     const QRectF outer = inner.adjusted(-gap - width, -gap - width, gap + width, gap + width);
     QPainterPath band = rounded(outer, radius);
-    band = band.subtracted(rounded(inner.adjusted(-gap, -gap, gap, gap), std::max(1.0, radius - width)));
+    band = band.subtracted(
+        rounded(inner.adjusted(-gap, -gap, gap, gap), std::max(1.0, radius - width)));
     if (glowing)
         glow(p, rounded(outer.adjusted(-1, -1, 1, 1), radius + 1).subtracted(rounded(inner, 1)),
              alpha(color, 0.75), 6);
@@ -377,8 +383,9 @@ void ring(QPainter& p, const QRectF& inner, double gap, double width, double rad
     p.drawPath(rounded(outer.adjusted(1.3, 1.3, -1.3, -1.3), radius - 1));
     p.restore();
     // The inner gap: a soft dark edge where the control will sit.
-    const QPainterPath gapPath = rounded(inner.adjusted(-gap, -gap, gap, gap), std::max(1.0, radius - width))
-                                     .subtracted(rounded(inner, 1));
+    const QPainterPath gapPath =
+        rounded(inner.adjusted(-gap, -gap, gap, gap), std::max(1.0, radius - width))
+            .subtracted(rounded(inner, 1));
     p.fillPath(gapPath, alpha(color.darker(220), 0.55));
 }
 

@@ -9,17 +9,17 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "drawer.h"
+#include "find_window.h"
 #include "form0.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
-#include "record_list.h"
 #include "lifecycle.h"
-#include "record_commands.h"
-#include "state.h"
-#include "find_window.h"
 #include "lists.h"
+#include "record_commands.h"
+#include "record_list.h"
 #include "skins.h"
+#include "state.h"
 
 #include <QApplication>
 #include <QDir>
