@@ -7,6 +7,7 @@
 #include "lifecycle.h"
 #include "picture_box.h"
 #include "record_list.h"
+#include "window_support.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -53,25 +54,6 @@ class TestEndToEnd : public QObject
     {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, in(window, w));
     }
-    static void clickRow(RecordList* list, int row)
-    {
-        const QRect r = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    // ASCII through the keyboard, Chinese as an input method's committed text.
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(w, char(c.unicode()));
-            } else {
-                QInputMethodEvent ime;
-                ime.setCommitString(QString(c));
-                QApplication::sendEvent(w, &ime);
-            }
-        }
-    }
-
 private slots:
     void initTestCase() { setupApplication(*qApp); }
 
@@ -116,17 +98,17 @@ private slots:
         QCOMPARE(s.ListCount, 3);
 
         // Add a record before the third row.
-        clickRow(w->animeBox(), 2);
+        ClickRow(w->animeBox(), 2);
         moveOver(w, drawer->picture("MCPad1"));
         clickOn(w, drawer->picture("MainCom1"));
         Form2* ed = screen.editor();
         QVERIFY(ed && ed->isVisible());
         QVERIFY(!w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(ed));
-        type(ed->findChild<QLineEdit*>("Data1"), QStringLiteral("龙猫"));
-        type(ed->findChild<QLineEdit*>("Data4"), QStringLiteral("动画"));
-        type(ed->findChild<QLineEdit*>("Data8"), QStringLiteral("D-04"));
-        type(ed->findChild<QPlainTextEdit*>("Data7"), QStringLiteral("龙猫的故事"));
+        TypeText(ed->findChild<QLineEdit*>("Data1"), QStringLiteral("龙猫"));
+        TypeText(ed->findChild<QLineEdit*>("Data4"), QStringLiteral("动画"));
+        TypeText(ed->findChild<QLineEdit*>("Data8"), QStringLiteral("D-04"));
+        TypeText(ed->findChild<QPlainTextEdit*>("Data7"), QStringLiteral("龙猫的故事"));
         for (const char* cover : {"DAT1_5P", "DAT2_3P", "DAT3_3P"}) // D, MPEG, ★★
             clickOn(ed, ed->findChild<PictureBox*>(cover));
         auto* disc = ed->findChild<QScrollBar*>("Disc");
@@ -141,7 +123,7 @@ private slots:
         QCOMPARE(s.at(Field::Title, 3).text(), QStringLiteral("龙猫"));
 
         // Edit the first record: another disc number and grade.
-        clickRow(w->animeBox(), 0);
+        ClickRow(w->animeBox(), 0);
         moveOver(w, drawer->picture("MCPad2"));
         clickOn(w, drawer->picture("MainCom2"));
         QVERIFY(ed->isVisible());
@@ -150,14 +132,14 @@ private slots:
         QCOMPARE(discNo->text(), QStringLiteral("A-01"));
         discNo->setFocus();
         QTest::keyClick(discNo, Qt::Key_A, Qt::ControlModifier);
-        type(discNo, QStringLiteral("A-11"));
+        TypeText(discNo, QStringLiteral("A-11"));
         clickOn(ed, ed->findChild<PictureBox*>("DAT3_2P")); // ★★★
         moveOver(ed, ed->findChild<PictureBox*>("Com2P"));
         clickOn(ed, ed->findChild<PictureBox*>("Com2"));
         QVERIFY(w->isVisible());
 
         // Delete the record that the addition moved to the fourth row.
-        clickRow(w->animeBox(), 3);
+        ClickRow(w->animeBox(), 3);
         moveOver(w, drawer->picture("MCPad3"));
         clickOn(w, drawer->picture("MainCom3"));
         QCOMPARE(s.RecCount, 3);

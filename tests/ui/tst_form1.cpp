@@ -8,6 +8,7 @@
 #include "lists.h"
 #include "picture_box.h"
 #include "record_list.h"
+#include "window_support.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -77,14 +78,6 @@ class TestForm1 : public QObject
         for (int i = 0; i < DrawerSlide::TicksPerSlide; ++i)
             m_drawer->openTick();
         QCOMPARE(m_drawer->slide().offset, DrawerSlide::OpenOffset);
-    }
-    QRect rowRect(RecordList* list, int row)
-    {
-        return list->visualRect(list->model()->index(row, 0));
-    }
-    void clickRow(RecordList* list, int row, Qt::MouseButton b = Qt::LeftButton)
-    {
-        QTest::mouseClick(list->viewport(), b, {}, rowRect(list, row).center());
     }
     QAction* action(const char* name)
     {
@@ -283,7 +276,7 @@ private slots:
         QFETCH(Qt::Key, key);
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(m_w->animeBox(), 0, Qt::RightButton);
+        ClickRow(m_w->animeBox(), 0, Qt::RightButton);
         QCOMPARE(m_popped, QStringList{"MenuCom"});
         action("MenuCom4")->trigger(); // 复制
         QCOMPARE(s().ClipData[0].number(), 1.0);
@@ -291,7 +284,7 @@ private slots:
         QCOMPARE(s().ViewMode, View::None);
         QTest::keyClick(m_w->animeBox(), key);
         QVERIFY(s().ListCount > 0);
-        clickRow(m_w->animeBox(), 0, Qt::RightButton);
+        ClickRow(m_w->animeBox(), 0, Qt::RightButton);
         QTEST(action("MenuCom5")->isEnabled(), "pasteEnabled");
     }
 
@@ -335,7 +328,7 @@ private slots:
     {
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(m_w->animeBox(), 2); // slot 3
+        ClickRow(m_w->animeBox(), 2); // slot 3
         openDrawer();
 
         moveTo(pic("MCPad2"));
@@ -372,7 +365,7 @@ private slots:
     {
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(m_w->animeBox(), 0);
+        ClickRow(m_w->animeBox(), 0);
         openDrawer();
         press(pic("Com6"));
         QVERIFY(pic("Com6")->isLifted());
@@ -399,7 +392,7 @@ private slots:
         hoverDrawerBackground();
         QVERIFY(!shown("MCPad4"));
         QCOMPARE(topAt(pic("MainCom4")), pic("MCDown4"));
-        clickRow(m_w->animeBox(), 0, Qt::RightButton);
+        ClickRow(m_w->animeBox(), 0, Qt::RightButton);
         QVERIFY(!action("MenuCom7")->isEnabled());
 
         click(pic("MCDown4"));
@@ -460,7 +453,7 @@ private slots:
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F2); // slots 2 and 8
         QTest::mouseDClick(m_w->animeBox()->viewport(), Qt::LeftButton, {},
-                           rowRect(m_w->animeBox(), 1).center());
+                           RowRect(m_w->animeBox(), 1).center());
         QCOMPARE(s().EditFlag, 1);
         QCOMPARE(s().EditRec, 8);
     }
@@ -480,9 +473,9 @@ private slots:
 
         box->setFocus();
         QTest::keyClick(box, Qt::Key_F5);
-        clickRow(box, 0, Qt::LeftButton);
+        ClickRow(box, 0, Qt::LeftButton);
         QVERIFY(m_popped.isEmpty());
-        clickRow(box, 0, Qt::RightButton);
+        ClickRow(box, 0, Qt::RightButton);
         QCOMPARE(m_popped, QStringList{"MenuCom"});
     }
 
@@ -490,8 +483,8 @@ private slots:
     {
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(m_w->subBox(), 2);                    // slot 7
-        clickRow(m_w->animeBox(), 1, Qt::RightButton); // slot 2
+        ClickRow(m_w->subBox(), 2);                    // slot 7
+        ClickRow(m_w->animeBox(), 1, Qt::RightButton); // slot 2
         QAction* waiting = action("MenuCom6");
         QVERIFY(waiting->isChecked());
         waiting->trigger();
@@ -515,9 +508,9 @@ private slots:
         QVERIFY(m_popped.isEmpty());
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_F5);
-        clickRow(sub, 1, Qt::LeftButton);
+        ClickRow(sub, 1, Qt::LeftButton);
         QVERIFY(m_popped.isEmpty());
-        clickRow(sub, 1, Qt::RightButton); // slot 5
+        ClickRow(sub, 1, Qt::RightButton); // slot 5
         QCOMPARE(m_popped, QStringList{"MenuSub"});
         QVERIFY(action("MenuSub1")->isEnabled());
         action("MenuSub1")->trigger();
@@ -567,8 +560,8 @@ private slots:
         QFETCH(QString, effect);
 
         m_w->ACom(5);
-        clickRow(m_w->animeBox(), 3); // slot 4
-        clickRow(m_w->subBox(), 1);   // slot 5
+        ClickRow(m_w->animeBox(), 3); // slot 4
+        ClickRow(m_w->subBox(), 1);   // slot 5
         RecordList* list = onSubBox ? m_w->subBox() : m_w->animeBox();
         list->setFocus();
         s().EditFlag = 7;

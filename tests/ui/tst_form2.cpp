@@ -8,6 +8,7 @@
 #include "pictures.h"
 #include "record_commands.h"
 #include "record_list.h"
+#include "window_support.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,18 +28,10 @@ class TestForm2 : public QObject
 {
     Q_OBJECT
 
-    struct Box
-    {
-        MsgIcon icon;
-        MsgButtons buttons;
-        QString text;
-        QString title;
-    };
-
     std::unique_ptr<State> m_state;
     std::unique_ptr<AppScreen> m_screen;
     Form2* m_ed = nullptr;
-    QList<Box> m_boxes;
+    ScriptedBoxes m_boxes;
 
     template <class T = QWidget> T* ctl(const char* name) const
     {
@@ -99,20 +92,6 @@ class TestForm2 : public QObject
         QVERIFY(r.isValid());
         QTest::mouseClick(bar, Qt::LeftButton, {}, r.center());
     }
-    // Types like the user: ASCII through the keyboard, Chinese through the
-    // input method's committed text.
-    static void type(QWidget* w, const QString& text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(w, char(c.unicode()));
-            } else {
-                QInputMethodEvent ime;
-                ime.setCommitString(QString(c));
-                QApplication::sendEvent(w, &ime);
-            }
-        }
-    }
     QString field(int f, int slot) const { return m_state->at(f, slot).text(); }
     QStringList titles() const
     {
@@ -152,10 +131,7 @@ private slots:
         m_screen = std::make_unique<AppScreen>(*m_state);
         m_screen->setExitHandler([] {});
         m_boxes.clear();
-        m_screen->setAnswerer([this](MsgIcon i, MsgButtons b, const QString& t, const QString& c) {
-            m_boxes.append({i, b, t, c});
-            return Answer::Ok;
-        });
+        m_boxes.install(*m_screen);
         m_screen->createHiddenWindows();
         m_screen->showMain();
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
@@ -308,12 +284,12 @@ private slots:
     void addBeforeTheCurrentRecord()
     {
         openToAdd(3);
-        type(box("Data1"), QStringLiteral("\"你的名字\""));
-        type(box("Data4"), QStringLiteral("爱情"));
-        type(box("Data8"), QStringLiteral("A\"7"));
-        type(synopsis(), QStringLiteral("彗星"));
+        TypeText(box("Data1"), QStringLiteral("\"你的名字\""));
+        TypeText(box("Data4"), QStringLiteral("爱情"));
+        TypeText(box("Data8"), QStringLiteral("A\"7"));
+        TypeText(synopsis(), QStringLiteral("彗星"));
         QTest::keyClick(synopsis(), Qt::Key_Return);
-        type(synopsis(), QStringLiteral("\"再会\""));
+        TypeText(synopsis(), QStringLiteral("\"再会\""));
         pressAt(centreOf("DAT1_2P"));
         pressAt(centreOf("DAT2_1P"));
         pressAt(centreOf("DAT2_2P"), Qt::RightButton);
@@ -348,7 +324,7 @@ private slots:
     {
         openToAdd(2);
         for (const QString t : {"甲", "乙"}) {
-            type(box("Data1"), t);
+            TypeText(box("Data1"), t);
             pressAt(centreOf("DAT1_5P"));
             command(1);
             QVERIFY(m_ed->isVisible());
@@ -359,7 +335,7 @@ private slots:
         QCOMPARE(titles(), (QStringList{"一", "乙", "甲", "二", "三", "四"}));
         QCOMPARE(field(Field::Location, 2), QStringLiteral("D"));
 
-        type(box("Data1"), QStringLiteral("丙"));
+        TypeText(box("Data1"), QStringLiteral("丙"));
         QTest::keyClick(box("Data1"), Qt::Key_Escape);
         QVERIFY(!m_ed->isVisible());
         QVERIFY(mainWindow()->isVisible());
@@ -377,19 +353,19 @@ private slots:
         m_state->ViewMode = View::None;
         m_state->ListCount = 0;
         openToAdd(0);
-        type(box("Data1"), QStringLiteral("第4999"));
+        TypeText(box("Data1"), QStringLiteral("第4999"));
         command(1);
         QCOMPARE(m_state->RecCount, 4999);
-        QVERIFY(m_boxes.isEmpty());
+        QVERIFY(m_boxes.boxes.isEmpty());
 
-        type(box("Data1"), QStringLiteral("第5000"));
+        TypeText(box("Data1"), QStringLiteral("第5000"));
         pressAt(centreOf("DAT2_5P"));
         command(1);
-        QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes[0].icon, MsgIcon::Error);
-        QCOMPARE(m_boxes[0].buttons, MsgButtons::Ok);
-        QCOMPARE(m_boxes[0].text, QStringLiteral("当前碟库已满，无法再添加新记录。"));
-        QCOMPARE(m_boxes[0].title, QStringLiteral("碟库满"));
+        QCOMPARE(m_boxes.boxes.size(), 1);
+        QCOMPARE(m_boxes.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(m_boxes.boxes[0].buttons, MsgButtons::Ok);
+        QCOMPARE(m_boxes.boxes[0].text, QStringLiteral("当前碟库已满，无法再添加新记录。"));
+        QCOMPARE(m_boxes.boxes[0].title, QStringLiteral("碟库满"));
         QCOMPARE(m_state->RecCount, 4999);
         QVERIFY(m_ed->isVisible());
         QCOMPARE(box("Data1")->text(), QStringLiteral("第5000"));
@@ -457,7 +433,7 @@ private slots:
         QVERIFY(m_ed->isVisible());
 
         box("Data1")->clear();
-        type(box("Data1"), QStringLiteral("三\"改\""));
+        TypeText(box("Data1"), QStringLiteral("三\"改\""));
         clickDiscArrow(QStyle::SC_ScrollBarAddLine);
         pressAt(centreOf("DAT2_4")); // the uncovered MUSIC: no media now
         command(2);
@@ -590,7 +566,7 @@ private slots:
     {
         QFETCH(QString, control);
         openToAdd(1);
-        type(box("Data1"), QStringLiteral("不存"));
+        TypeText(box("Data1"), QStringLiteral("不存"));
         QWidget* w = m_ed->findChild<QWidget*>(control);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Escape);
@@ -602,9 +578,9 @@ private slots:
     void enterInTheSynopsisStartsALine()
     {
         openToAdd(1);
-        type(synopsis(), QStringLiteral("上"));
+        TypeText(synopsis(), QStringLiteral("上"));
         QTest::keyClick(synopsis(), Qt::Key_Return);
-        type(synopsis(), QStringLiteral("下"));
+        TypeText(synopsis(), QStringLiteral("下"));
         QVERIFY(m_ed->isVisible());
         QCOMPARE(m_ed->fields().data7, QStringLiteral("上\r\n下"));
     }

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "lists.h"
 #include "record_list.h"
+#include "window_support.h"
 
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -18,11 +19,6 @@ class TestMainLists : public QObject
     Form1* m_w = nullptr;
 
     QString detail(DetailLabel l) const { return m_w->detailLabel(l)->text(); }
-    void clickRow(RecordList* list, int row)
-    {
-        const QRect r = list->visualRect(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    }
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
@@ -68,12 +64,12 @@ private slots:
 
     void clickingRowsMakesTheirListActive()
     {
-        clickRow(m_w->animeBox(), 4);
+        ClickRow(m_w->animeBox(), 4);
         QCOMPARE(m_state->ListRow, 5);
         QCOMPARE(m_state->FocusList, ActiveList::Main);
         QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《片名5》"));
 
-        clickRow(m_w->subBox(), 1);
+        ClickRow(m_w->subBox(), 1);
         QCOMPARE(m_state->WaitRow, 2);
         QCOMPARE(m_state->FocusList, ActiveList::Wait);
         QCOMPARE(m_w->backgroundName(), QStringLiteral("SkinMain1B"));
@@ -83,7 +79,7 @@ private slots:
 
     void keysShowTheRecordWithoutChangingTheActiveList()
     {
-        clickRow(m_w->subBox(), 0);
+        ClickRow(m_w->subBox(), 0);
         QCOMPARE(m_state->FocusList, ActiveList::Wait);
         m_w->animeBox()->setFocus();
         QTest::keyClick(m_w->animeBox(), Qt::Key_Down);
@@ -95,7 +91,7 @@ private slots:
 
     void refreshKeepsTheRowSilently()
     {
-        clickRow(m_w->animeBox(), 7);
+        ClickRow(m_w->animeBox(), 7);
         QCOMPARE(m_state->ListRow, 8);
         QSignalSpy spy(m_w->animeBox(), &RecordList::userRowChanged);
         m_state->ViewMode = View::A; // six records at location A-1
