@@ -432,7 +432,7 @@ void BM_FindText(benchmark::State& st, bool everyRecord)
 BENCHMARK_CAPTURE(BM_FindText, none, false)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FindText, every_record, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The figures of the statistics window, written into its shown labels.
+// The figures of the find window, written into its shown labels.
 void BM_CountStats(benchmark::State& st)
 {
     Program* p = program(st);

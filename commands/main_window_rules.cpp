@@ -105,7 +105,7 @@ void ReleaseCom6(DrawerLook& look)
     look.show(DrawerPic::Com6);
 }
 
-void FindWindowShown(DrawerLook& look, bool open)
+void FindWindowOpen(DrawerLook& look, bool open)
 {
     if (open) {
         look.hide(DrawerPic::MainCom4);

@@ -91,13 +91,13 @@ void HoverComBox(DrawerLook& look, const State& s);
 // Mouse down on MainCom k (1..4): its pressed picture shows.
 void PressMainCom(DrawerLook& look, int k);
 // Mouse up on MainCom k: 1..3 show again; MainCom4 stays hidden, its command
-// keeps it so while the statistics window is open. The caller then runs MCom k.
+// keeps it so while the find window is open. The caller then runs MCom k.
 void ReleaseMainCom(DrawerLook& look, int k);
 // Mouse down and up on Com6; after the release the caller runs SetWaiting.
 void PressCom6(DrawerLook& look);
 void ReleaseCom6(DrawerLook& look);
-// The statistics window opened or closed: MainCom4 and MCPad4 hidden while open.
-void FindWindowShown(DrawerLook& look, bool open);
+// The find window opened or closed: MainCom4 and MCPad4 hidden while open.
+void FindWindowOpen(DrawerLook& look, bool open);
 
 // Filter k (1 A, 2 B, 3 C, 4 D, 5 all) switched on, or off when it is the
 // current view. Com k shows exactly while the filter is off.
@@ -109,7 +109,7 @@ void ComUP(DrawerLook& look);
 void MCom1(State& s, const Screens& screen); // add
 void MCom2(State& s, const Screens& screen); // edit
 void MCom3(State& s, const Screens& screen); // delete
-void MCom4(State& s, const Screens& screen); // open or close the statistics window
+void MCom4(State& s, const Screens& screen); // open or close the find window
 
 // --- popup menus ---
 

@@ -72,7 +72,7 @@ struct State
     QString FindMsgValue;
     QString FindDiscValue;
     int FindMatch = 0;
-    // The statistics window's own state: its search mode and disc spinner.
+    // The find window's own state: its search mode and disc spinner.
     int FindMode = 0;
     int DiscPosition = FieldRules::PositionOfDiscs(0);
 

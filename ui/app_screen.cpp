@@ -262,7 +262,7 @@ void AppScreen::setCoverPictures(const QString& comPad, const QString& animePad,
 
 void AppScreen::setFindSkin(const FindSkin& skin)
 {
-    // Kept, so that a statistics window created later still wears the skin.
+    // Kept, so that a find window created later still wears the skin.
     m_findSkin = skin;
     if (m_find)
         m_find->applySkin(skin);

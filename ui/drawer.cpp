@@ -269,7 +269,7 @@ void Drawer::ComUP()
 
 void Drawer::setFindWindowOpen(bool open)
 {
-    FindWindowShown(m_look, open);
+    FindWindowOpen(m_look, open);
     applyLook();
 }
 

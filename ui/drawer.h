@@ -27,7 +27,7 @@ public:
     void ComBoxOFF();
     void ACom(int k);
     void ComUP();
-    // MainCom4 and MCPad4 stay hidden while the statistics window is open.
+    // MainCom4 and MCPad4 stay hidden while the find window is open.
     void setFindWindowOpen(bool open);
     // The cover's picture, set by the skins.
     void setCoverPicture(const QString& name);

@@ -36,7 +36,7 @@ public:
     void ComBoxOFF();
     void ACom(int k);
     void ComUP();
-    // MainCom4 and MCPad4 hidden while the statistics window is open.
+    // MainCom4 and MCPad4 hidden while the find window is open.
     void setFindWindowOpen(bool open);
 
     void fillMainList(int rows);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int Columns = 9;
 
-// The statistics window's figures, caught instead of shown.
+// The find window's figures, caught instead of shown.
 class StatFigures : public FindWindowScreen
 {
 public:
@@ -214,7 +214,7 @@ QByteArray ToHtml(State& s, const QString& name)
                 out += QStringLiteral("等待");
             out += QLatin1String("</td></tr>\n");
         }
-        // The five shelves show the statistics window's own figures.
+        // The five shelves show the find window's own figures.
         const QString total =
             g < FieldRules::Locations().size() ? stats.labels[5 + g] : QString::number(discs);
         out += QStringLiteral("</tbody>\n<tfoot><tr><td colspan=\"3\">%1 条记录</td><td "

@@ -21,7 +21,7 @@ int FieldOfColumn(int column);
 QByteArray ToCsv(const State& s, Csv::Encoding encoding);
 QByteArray ToJson(const State& s);
 // One self-contained page: a table per location in the catalogue file's group
-// order, disc totals as the statistics window counts them. `name` is shown
+// order, disc totals as the find window counts them. `name` is shown
 // in the page title (the catalogue's file name).
 QByteArray ToHtml(State& s, const QString& name);
 

@@ -26,6 +26,6 @@ void ClockTick(State& s, const SkinTargets& screen);
 // The main window's load event: applies the skin in full.
 void MainWindowLoad(State& s, const SkinTargets& screen);
 
-// Text-box colours of the statistics window, as stored colour numbers.
+// Text-box colours of the find window, as stored colour numbers.
 inline constexpr unsigned DayBoxColour = 9555622;
 inline constexpr unsigned NightBoxColour = 7775964;

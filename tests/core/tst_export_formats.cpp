@@ -157,7 +157,7 @@ private slots:
     }
 
     // Self-contained, one section per location in the file's group order, the
-    // statistics window's figures for the shelves and the whole.
+    // find window's figures for the shelves and the whole.
     void htmlShelfList()
     {
         auto s = State::create();
@@ -183,7 +183,7 @@ private slots:
 
         ScriptedScreen screen;
         CountStats(*s, screen);
-        // A-1 counts 2.5 discs as 2, as the statistics window does.
+        // A-1 counts 2.5 discs as 2, as the find window does.
         QCOMPARE(screen.stats[5], QStringLiteral("3"));
         QCOMPARE(footerDiscs(html),
                  QStringList({screen.stats[5], screen.stats[7], screen.stats[8],

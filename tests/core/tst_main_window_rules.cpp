@@ -219,7 +219,7 @@ private slots:
         auto s = Sample();
         s->FindOpen = findOpen;
         DrawerLook look;
-        FindWindowShown(look, findOpen == 1);
+        FindWindowOpen(look, findOpen == 1);
         for (QChar m : moves) {
             if (m == u'E')
                 HoverCEPad(look);
@@ -263,9 +263,9 @@ private slots:
         QVERIFY(MenuComStatesOf(*s).findEnabled);
 
         DrawerLook look;
-        FindWindowShown(look, true);
+        FindWindowOpen(look, true);
         QCOMPARE(Hidden(look), QStringLiteral("MainCom4,MCPad4"));
-        FindWindowShown(look, false);
+        FindWindowOpen(look, false);
         QCOMPARE(Hidden(look), QString());
     }
 

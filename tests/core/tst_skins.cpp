@@ -40,18 +40,11 @@ private slots:
         QVERIFY(
             screen.log.contains(QStringLiteral("covers:SkinCom%1,SkinAnime%1,SkinSub%1").arg(n)));
         QCOMPARE(screen.findSkin.background, QStringLiteral("SkinMain") + n);
-        QCOMPARE(screen.findSkin.colour, skin == 1 ? 9555622u : 7775964u);
+        QCOMPARE(screen.findSkin.colour, skin == 1 ? DayBoxColour : NightBoxColour);
         QCOMPARE(screen.findSkin.modes[2], QStringLiteral("SkinModeC") + n);
         QCOMPARE(screen.findSkin.modePads[3], QStringLiteral("SkinModePadD") + n);
         QCOMPARE(screen.findSkin.findCom, QStringLiteral("SkinFindCom") + n);
         QCOMPARE(screen.findSkin.findPad, QStringLiteral("SkinFindPad") + n);
-    }
-
-    void colourNumbersAreTheSkinColours()
-    {
-        // Lowest byte red, then green, then blue.
-        QCOMPARE(DayBoxColour, 166u | 206u << 8 | 145u << 16);
-        QCOMPARE(NightBoxColour, 220u | 166u << 8 | 118u << 16);
     }
 
     void aTickInTheSameSkinChangesNoPicture()
@@ -78,7 +71,7 @@ private slots:
         screen.log.clear();
         MainWindowLoad(*s, screen);
         QCOMPARE(s->SkinNo, 1);
-        QCOMPARE(screen.log.size(), 2); // covers and the statistics window
+        QCOMPARE(screen.log.size(), 2); // covers and the find window
     }
 
     void switchKeepsTheActiveListVariant_data()

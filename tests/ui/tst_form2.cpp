@@ -208,6 +208,12 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->parentWidget(), m_ed);
         QCOMPARE(w->geometry(), rect);
+        // A picture fills its control: no seam of the window shows around it.
+        if (auto* picture = qobject_cast<PictureBox*>(w)) {
+            const QPixmap p = picture->pixmap();
+            QVERIFY2(!p.isNull(), qPrintable(name));
+            QCOMPARE(p.deviceIndependentSize().toSize(), rect.size());
+        }
         if (!onTop.isEmpty())
             QCOMPARE(m_ed->childAt(rect.center())->objectName(), onTop);
     }

@@ -98,7 +98,7 @@ private slots:
             QVERIFY2(picture.devicePixelRatio() == 2.0, qPrintable(name));
             labels += !name.endsWith(QLatin1String("cursor"));
         }
-        // The drawer's 26 pictures, the editor's 36, the statistics window's
+        // The drawer's 26 pictures, the editor's 36, the find window's
         // 10, the two list covers and the five backgrounds.
         QVERIFY2(labels >= 79, qPrintable(QString::number(labels)));
     }

@@ -315,9 +315,9 @@ void addEmblems()
         QStringLiteral("editor window icon: a tray with a downward arrow"),
         [](QPainter& p) { trayIcon(p); });
     add(QStringLiteral("icons/form3.png"), {32, 32},
-        QStringLiteral("statistics window icon: a trophy cup"), [](QPainter& p) { trophyIcon(p); });
+        QStringLiteral("find window icon: a trophy cup"), [](QPainter& p) { trophyIcon(p); });
     add(QStringLiteral("cursors/main.png"), {32, 32},
-        QStringLiteral("main window and statistics window pointer, hot spot 6,7"),
+        QStringLiteral("main window and find window pointer, hot spot 6,7"),
         [](QPainter& p) { mainCursor(p); });
     add(QStringLiteral("cursors/drawer.png"), {32, 32},
         QStringLiteral("drawer pointer (pointing hand), hot spot 11,5"),

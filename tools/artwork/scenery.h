@@ -14,7 +14,7 @@ struct Skin
     QColor caption;           // captions on the backgrounds
     QColor frame, frameLight; // frames around the controls
     QColor panelFill, panelEdge;
-    QColor accent, accentDark; // chosen looks of the statistics window
+    QColor accent, accentDark; // chosen looks of the find window
     QColor boxFill;            // the skin's text-box colour, for frames that meet it
 };
 

@@ -260,7 +260,7 @@ void addStatistics()
         const Skin& s = skin(no);
         const QString sk = no == 1 ? QStringLiteral("day") : QStringLiteral("night");
         add(QStringLiteral("form3/SkinMain%1.jpg").arg(no), {580, 350},
-            QStringLiteral("statistics window background, %1").arg(sk),
+            QStringLiteral("find window background, %1").arg(sk),
             [&s](QPainter& p) { statsBackground(p, s); });
         const char letters[] = {'A', 'B', 'C', 'D'};
         const char* const words[] = {"片名", "全体", "碟数", "大于"};
