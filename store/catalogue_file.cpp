@@ -89,20 +89,26 @@ bool ReadCatalogueBytes(const QString& path, QByteArray* out)
     return true;
 }
 
-bool KeepDamagedCopy(const QString& path, const QDateTime& now)
+QString DamagedName(const QString& path, const QDateTime& now)
 {
-    const QFileInfo source(path);
-    if (!source.isFile() || !hasWriteBit(QFileInfo(source.absolutePath())))
-        return false;
     const QString base =
         path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int i = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++i) {
         if (i > 100)
-            return false;
+            return QString();
         target = base + QLatin1Char('-') + QString::number(i);
     }
-    return QFile::copy(path, target);
+    return target;
+}
+
+bool KeepDamagedCopy(const QString& path, const QDateTime& now)
+{
+    const QFileInfo source(path);
+    if (!source.isFile() || !hasWriteBit(QFileInfo(source.absolutePath())))
+        return false;
+    const QString target = DamagedName(path, now);
+    return !target.isEmpty() && QFile::copy(path, target);
 }
 
 bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer,

@@ -48,6 +48,9 @@ QString BackupPath(const QString& dir);
 bool ReadCatalogueBytes(const QString& path, QByteArray* out);
 // Creates or overwrites the file with the empty catalogue; false on failure.
 bool WriteEmptyFile(const QString& path, CatalogueWriter& writer);
+// A free name beside `path` for a damaged file set aside:
+// "<path>.damaged-yyyyMMdd-HHmmss", then "-2", "-3" ...; empty when none is free.
+QString DamagedName(const QString& path, const QDateTime& now);
 // Keeps the bytes of a damaged file beside it ("Anime.ini.damaged-<time>")
 // before it is overwritten.
 bool KeepDamagedCopy(const QString& path, const QDateTime& now);

@@ -25,13 +25,6 @@ bool RemoveRecoveryFile(const QString& dir)
 bool SetDamagedRecoveryAside(const QString& dir, const QDateTime& now)
 {
     const QString path = RecoveryPath(dir);
-    const QString base =
-        path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = base;
-    for (int i = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++i) {
-        if (i > 100)
-            return false;
-        target = base + QLatin1Char('-') + QString::number(i);
-    }
-    return QFile::rename(path, target);
+    const QString target = DamagedName(path, now);
+    return !target.isEmpty() && QFile::rename(path, target);
 }
