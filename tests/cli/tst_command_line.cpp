@@ -1,5 +1,6 @@
 #include "catalogue_codec.h"
 #include "export_formats.h"
+#include "file_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,19 +39,6 @@ Run mirelda(const QStringList& args, const QString& dir)
     return r;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 const QString Sample = QStringLiteral(MIRELDA_TESTDATA "/end_to_end_start.ini");
 
 } // namespace
@@ -69,11 +57,11 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("damaged")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
-        writeAll(path(QStringLiteral("Anime.ini")), readAll(Sample));
-        writeAll(path(QStringLiteral("damaged/Anime.ini")),
-                 "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
-        writeAll(path(QStringLiteral("bad.csv")), "片名,碟数\r\n甲,1\r\n乙,100\r\n");
-        writeAll(path(QStringLiteral("good.csv")), "title,discs\r\n甲,1\r\n");
+        WriteFileBytes(path(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
+        WriteFileBytes(path(QStringLiteral("damaged/Anime.ini")),
+                       "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
+        WriteFileBytes(path(QStringLiteral("bad.csv")), "片名,碟数\r\n甲,1\r\n乙,100\r\n");
+        WriteFileBytes(path(QStringLiteral("good.csv")), "title,discs\r\n甲,1\r\n");
     }
 
     void helpAndVersion_data()
@@ -143,12 +131,12 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, errPart);
-        const QByteArray before = readAll(path(QStringLiteral("Anime.ini")));
+        const QByteArray before = ReadFileBytes(path(QStringLiteral("Anime.ini")));
         const Run r = mirelda(args, m_dir.path());
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(readAll(path(QStringLiteral("Anime.ini"))), before);
+        QCOMPARE(ReadFileBytes(path(QStringLiteral("Anime.ini"))), before);
         QVERIFY(!QFile::exists(path(QStringLiteral("empty/Anime.ini"))));
     }
 
@@ -167,7 +155,7 @@ private slots:
     void exportFormats()
     {
         auto s = State::create();
-        QVERIFY(Catalogue::parseCatalogue(readAll(Sample), *s).result ==
+        QVERIFY(Catalogue::parseCatalogue(ReadFileBytes(Sample), *s).result ==
                 Catalogue::ParseResult::Loaded);
 
         Run r = mirelda({"export"}, m_dir.path());
@@ -177,7 +165,7 @@ private slots:
         r = mirelda({"export", "--encoding", "gb18030", "--output", "list.csv"}, m_dir.path());
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.isEmpty());
-        QCOMPARE(readAll(path(QStringLiteral("list.csv"))),
+        QCOMPARE(ReadFileBytes(path(QStringLiteral("list.csv"))),
                  Export::ToCsv(*s, Csv::Encoding::Gb18030));
 
         r = mirelda({"export", "--format", "json", "Anime.ini"}, m_dir.path());
@@ -195,7 +183,7 @@ private slots:
         for (int i = 1; i <= 5001; ++i)
             bytes += "1,\"a\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
         QTemporaryDir big;
-        writeAll(big.filePath(QStringLiteral("Anime.ini")), bytes);
+        WriteFileBytes(big.filePath(QStringLiteral("Anime.ini")), bytes);
         const Run r = mirelda({"export", "--format", "json", big.path()}, m_dir.path());
         QCOMPARE(r.code, 0);
         QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 5000);
@@ -221,8 +209,8 @@ private slots:
         QVERIFY2(r.err.contains(QStringLiteral("导入 3 条记录")), qPrintable(r.err));
 
         auto s = State::create();
-        Catalogue::parseCatalogue(readAll(Sample), *s);
-        const QByteArray saved = readAll(target.filePath(QStringLiteral("Anime.ini")));
+        Catalogue::parseCatalogue(ReadFileBytes(Sample), *s);
+        const QByteArray saved = ReadFileBytes(target.filePath(QStringLiteral("Anime.ini")));
         QVERIFY(saved == Catalogue::serialiseCatalogue(*s, day) ||
                 saved == Catalogue::serialiseCatalogue(*s, QDate::currentDate()));
     }
@@ -230,19 +218,21 @@ private slots:
     void importRefusedWhileOpen()
     {
         QTemporaryDir target;
-        writeAll(target.filePath(QStringLiteral("Anime.ini")), readAll(Sample));
+        WriteFileBytes(target.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
         QLockFile lock(target.filePath(QStringLiteral("Anime.ini.lock")));
         QVERIFY(lock.tryLock(0));
         Run r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("正由运行中的 Mirelda 打开")), qPrintable(r.err));
-        QCOMPARE(readAll(target.filePath(QStringLiteral("Anime.ini"))), readAll(Sample));
+        QCOMPARE(ReadFileBytes(target.filePath(QStringLiteral("Anime.ini"))),
+                 ReadFileBytes(Sample));
 
         lock.unlock();
         r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
         QCOMPARE(r.code, 0);
         QVERIFY2(r.err.contains(QStringLiteral("导入 1 条记录，碟库现有 4 条")), qPrintable(r.err));
-        QCOMPARE(readAll(target.filePath(QStringLiteral("Backup.txt"))), readAll(Sample));
+        QCOMPARE(ReadFileBytes(target.filePath(QStringLiteral("Backup.txt"))),
+                 ReadFileBytes(Sample));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "catalogue_file.h"
 #include "csv_import.h"
 #include "export_formats.h"
+#include "file_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,19 +34,6 @@ QString recordRepr(const State& s, int slot)
         parts << (c.isEmpty() ? QStringLiteral("∅") : c.isNumber() ? u'#' + c.text() : c.text());
     }
     return parts.join(u'|');
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 const QByteArray Header = "片名,载体,碟数,类型,等级,位置,简介,碟号,等待\r\n";
@@ -221,10 +209,10 @@ private slots:
     void appendKeepsExistingRecordsFirst()
     {
         QTemporaryDir dir;
-        writeAll(dir.filePath("Anime.ini"),
-                 QStringEncoder("GBK").encode(QStringLiteral(
-                     "\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
-        writeAll(dir.filePath("in.csv"), "片名,位置\r\n新,A-1\r\n");
+        WriteFileBytes(dir.filePath("Anime.ini"),
+                       QStringEncoder("GBK").encode(QStringLiteral(
+                           "\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
+        WriteFileBytes(dir.filePath("in.csv"), "片名,位置\r\n新,A-1\r\n");
         CatalogueWriter writer;
         ImportError error;
         int imported = 0, total = 0;
@@ -235,11 +223,11 @@ private slots:
         QCOMPARE(imported, 1);
         QCOMPARE(total, 2);
         // Saved grouped by location, as the program saves.
-        QCOMPARE(readAll(dir.filePath("Anime.ini")),
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
                  QStringEncoder("GBK").encode(QStringLiteral(
                      "\"2026-12-13\"\r\n1,\"新\",\"\",0,\"\",\"\",\"A-1\",\"\",\"\",0\r\n"
                      "2,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
-        QVERIFY(readAll(dir.filePath("Backup.txt")).contains("2003-12-24"));
+        QVERIFY(ReadFileBytes(dir.filePath("Backup.txt")).contains("2003-12-24"));
     }
 
     // Each refusal leaves both files as they were and writes no backup.
@@ -283,8 +271,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, textPart);
         QTemporaryDir dir;
-        writeAll(dir.filePath("Anime.ini"), catalogue);
-        writeAll(dir.filePath("in.csv"), csv);
+        WriteFileBytes(dir.filePath("Anime.ini"), catalogue);
+        WriteFileBytes(dir.filePath("in.csv"), csv);
         QLockFile lock(dir.filePath("Anime.ini.lock"));
         if (locked)
             QVERIFY(lock.tryLock(0));
@@ -296,7 +284,7 @@ private slots:
                            writer, &error));
         QCOMPARE(error.file, dir.filePath(file));
         QVERIFY2(error.text().contains(textPart), qPrintable(error.text()));
-        QCOMPARE(readAll(dir.filePath("Anime.ini")), catalogue);
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), catalogue);
         QVERIFY(!QFile::exists(dir.filePath("Backup.txt")));
         if (locked) {
             // Once the program lets go, the same import goes through.
@@ -305,7 +293,7 @@ private slots:
                          {dir.filePath("in.csv"), Csv::Encoding::Utf8, mode, dir.path(), Today},
                          writer, &error),
                      qPrintable(error.text()));
-            QCOMPARE(readAll(dir.filePath("Backup.txt")), catalogue);
+            QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), catalogue);
         }
     }
 
@@ -324,7 +312,8 @@ private slots:
         QVERIFY(!samples.isEmpty());
         for (const QString& name : samples)
             QTest::newRow(qPrintable(name))
-                << readAll(QStringLiteral(MIRELDA_TESTDATA "/") + name) << Csv::Encoding::Utf8;
+                << ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name)
+                << Csv::Encoding::Utf8;
         QTest::newRow("empty catalogue") << QByteArray("0\r\n") << Csv::Encoding::Utf8;
     }
     void roundTrip()
@@ -337,14 +326,14 @@ private slots:
         const QByteArray expected = Catalogue::serialiseCatalogue(*original, Today);
 
         QTemporaryDir dir;
-        writeAll(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
+        WriteFileBytes(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
         CatalogueWriter writer;
         ImportError error;
         QVERIFY2(ImportCsvFile(
                      {dir.filePath("list.csv"), encoding, ImportMode::Replace, dir.path(), Today},
                      writer, &error),
                  qPrintable(error.text()));
-        QCOMPARE(readAll(dir.filePath("Anime.ini")), expected);
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), expected);
         QVERIFY(!QFile::exists(dir.filePath("Backup.txt"))); // there was no catalogue to keep
     }
 };

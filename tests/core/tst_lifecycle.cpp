@@ -1,26 +1,10 @@
+#include "file_support.h"
 #include "lifecycle.h"
 #include "scripted_screen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
-
-namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
 
 // The start and exit questions as a state machine: what each answer does to
 // SplashMode and which windows come and go.
@@ -123,7 +107,7 @@ private slots:
         ScriptedScreen screen;
         Form0Load(*s, screen);
         QTEST(screen.log, "log");
-        QTEST(readFile(dir.filePath("Anime.ini")), "catalogue");
+        QTEST(ReadFileBytes(dir.filePath("Anime.ini")), "catalogue");
     }
 
     // Leaving without saving, or not leaving, touches neither file.
@@ -139,8 +123,8 @@ private slots:
         QFETCH(Answer, answer);
         QFETCH(bool, ended);
         QTemporaryDir dir;
-        writeFile(dir.filePath("Anime.ini"), "\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n");
-        writeFile(dir.filePath("Backup.txt"), "older");
+        WriteFileBytes(dir.filePath("Anime.ini"), "\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n");
+        WriteFileBytes(dir.filePath("Backup.txt"), "older");
         auto s = State::create();
         s->DataDir = dir.path();
         s->at(Field::Id, 1) = Cell(1);
@@ -150,9 +134,9 @@ private slots:
         screen.answers = {answer};
         AskExit(*s, screen);
         QCOMPARE(screen.ended, ended);
-        QCOMPARE(readFile(dir.filePath("Anime.ini")),
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
                  QByteArray("\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n"));
-        QCOMPARE(readFile(dir.filePath("Backup.txt")), QByteArray("older"));
+        QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), QByteArray("older"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "catalogue_file.h"
 #include "catalogue_lock.h"
 #include "editor.h"
+#include "file_support.h"
 #include "lifecycle.h"
 #include "recovery.h"
 #include "recovery_file.h"
@@ -74,22 +75,12 @@ class TestRecovery : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString p(const QString& name) const { return m_dir->filePath(name); }
-    QByteArray read(const QString& name) const
-    {
-        QFile f(p(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QByteArray read(const QString& name) const { return ReadFileBytes(p(name)); }
     void write(const QString& name, const QByteArray& bytes) const
     {
-        QFile f(p(name));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(f.write(bytes), bytes.size());
+        WriteFileBytes(p(name), bytes);
     }
-    QStringList entries() const
-    {
-        return QDir(m_dir->path())
-            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    }
+    QStringList entries() const { return FolderEntries(m_dir->path()); }
     void setDirWritable(bool writable) const
     {
         QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
