@@ -2,9 +2,12 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "catalogue_read_ahead.h"
 #include "recovery.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -29,6 +32,8 @@ void Main(State& s, const Screens& screen)
         screen.program.endProgram();
         return;
     }
+    // The splash window waits for its tick anyway: read the catalogue meanwhile.
+    s.ReadAhead = std::make_shared<CatalogueReadAhead>(CataloguePath(s.DataDir));
     screen.program.showSplash();
 }
 
@@ -72,18 +77,23 @@ void UnloadQuestion(State& s, const Screens& screen)
 void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
 {
     const QString path = CataloguePath(s.DataDir);
+    const std::shared_ptr<CatalogueReadAhead> readAhead = std::exchange(s.ReadAhead, nullptr);
     for (;;) {
-        QByteArray bytes;
         const bool present = QFileInfo::exists(path);
-        // A file that cannot be created or read reads as one with nothing in
-        // it: damaged at its header.
-        const bool readable =
-            (present || WriteEmptyFile(path, writer)) && ReadCatalogueBytes(path, &bytes);
-        if (!readable)
-            bytes.clear();
         Catalogue::ParseDiagnosis diagnosis;
-        const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, s, &diagnosis);
-        bytes = QByteArray();
+        Catalogue::ParseOutcome outcome;
+        bool readable = true;
+        // Taken once: a second round reads the file it has just re-initialised.
+        if (!readAhead || !readAhead->takeInto(path, s, &outcome, &diagnosis)) {
+            QByteArray bytes;
+            // A file that cannot be created or read reads as one with nothing
+            // in it: damaged at its header.
+            readable =
+                (present || WriteEmptyFile(path, writer)) && ReadCatalogueBytes(path, &bytes);
+            if (!readable)
+                bytes.clear();
+            outcome = Catalogue::parseCatalogue(bytes, s, &diagnosis);
+        }
 
         if (outcome.result != Catalogue::ParseResult::Damaged) {
             if (outcome.truncated)

@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+class CatalogueReadAhead;
+
 // What the main list shows: nothing, a location filter, all records, or the
 // result of one of the four searches.
 enum class View : int {
@@ -85,6 +87,8 @@ struct State
 
     QString DataDir = QStringLiteral(".");
     Cell FileHeader;
+    // The catalogue being read while the splash window is up; the load takes it.
+    std::shared_ptr<CatalogueReadAhead> ReadAhead;
 
     // The record table is large; keep it off the stack.
     static std::unique_ptr<State> create() { return std::make_unique<State>(); }

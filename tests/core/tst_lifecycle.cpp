@@ -1,9 +1,11 @@
+#include "catalogue_read_ahead.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "scripted_screen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest/QTest>
 
 // The start and exit questions as a state machine: what each answer does to
@@ -137,6 +139,69 @@ private slots:
         QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
                  QByteArray("\"2003-12-24\"\r\n1,\"old\",,0,,,,,,0\r\n"));
         QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), QByteArray("older"));
+    }
+
+    // The start reads the catalogue while the splash is up; the load must end
+    // as if it read the file only at the tick, whatever happened in between.
+    void loadAfterReadAhead_data()
+    {
+        const QByteArray two = "\"2003-12-24\"\r\n1,\"甲\",,2,,,,,,0\r\n2,\"乙\",,3,,,,,,1\r\n";
+        QByteArray sameSize = two;
+        sameSize.replace("\"甲\"", "\"丙\"");
+        QTest::addColumn<QByteArray>("atStart");
+        QTest::addColumn<QByteArray>("atTick"); // "<missing>": removed meanwhile
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("unchanged") << two << two << 0;
+        QTest::newRow("rewritten, same size") << two << sameSize << 0;
+        QTest::newRow("grown") << two << two + "3,\"丁\",,0,,,,,,0\r\n" << 0;
+        QTest::newRow("removed") << two << QByteArray("<missing>") << 0;
+        QTest::newRow("damaged meanwhile") << two << QByteArray("\"2003-12-24\"\r\n1,\"x") << 1;
+        QTest::newRow("mended meanwhile") << QByteArray("\"2003-12-24\"\r\n1,\"x") << two << 0;
+        QTest::newRow("damaged throughout") << QByteArray("garbage") << QByteArray("garbage") << 1;
+    }
+    void loadAfterReadAhead()
+    {
+        QFETCH(QByteArray, atStart);
+        QFETCH(QByteArray, atTick);
+        QFETCH(int, boxes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Anime.ini");
+        WriteFileBytes(path, atStart);
+        auto s = State::create();
+        s->DataDir = dir.path();
+        ScriptedScreen screen;
+        // Yes to a read-error question re-initialises the file.
+        screen.answers = QList<Answer>(boxes, Answer::Yes);
+        Main(*s, screen);
+        QVERIFY(s->ReadAhead);
+        QTRY_VERIFY(s->ReadAhead->finished());
+        if (atTick == "<missing>")
+            QVERIFY(QFile::remove(path));
+        else
+            WriteFileBytes(path, atTick);
+        Form0Load(*s, screen);
+
+        // What a load with no read-ahead makes of the same file.
+        QTemporaryDir plainDir;
+        if (atTick != "<missing>")
+            WriteFileBytes(plainDir.filePath("Anime.ini"), atTick);
+        auto plain = State::create();
+        plain->DataDir = plainDir.path();
+        ScriptedScreen plainScreen;
+        plainScreen.answers = QList<Answer>(boxes, Answer::Yes);
+        Form0Load(*plain, plainScreen);
+
+        QCOMPARE(screen.boxes.size(), boxes);
+        QCOMPARE(plainScreen.boxes.size(), boxes);
+        for (int i = 0; i < boxes; ++i)
+            QCOMPARE(screen.boxes[i].detail.section(u'：', 1),
+                     plainScreen.boxes[i].detail.section(u'：', 1));
+        QCOMPARE(s->RecCount, plain->RecCount);
+        QCOMPARE(s->FileHeader, plain->FileHeader);
+        QVERIFY(s->AnimeData == plain->AnimeData);
+        QCOMPARE(screen.log.mid(1), plainScreen.log);
+        QCOMPARE(ReadFileBytes(path), ReadFileBytes(plainDir.filePath("Anime.ini")));
+        QVERIFY(!s->ReadAhead);
     }
 };
 
