@@ -1,8 +1,9 @@
 // The whole program on the offscreen platform, in one run.
 //
 // Start-up: mirelda_probe (the program with a watching event filter) is
-// launched afresh in a temporary directory for every sample, alternately with
-// the full and with the empty catalogue; the lines give medians.
+// launched afresh in a temporary directory for every sample, in turn with the
+// full catalogue, the empty one and one of a window's worth of records (the
+// first 20 of the full one); the lines give medians.
 //
 // In this process: the program's own windows over the full catalogue, each
 // command timed from the call to the end of the repaint it causes (the event
@@ -130,27 +131,37 @@ struct StartRuns
 {
     std::vector<Sample> full;
     std::vector<Sample> empty;
+    std::vector<Sample> window;
     bool ok = false;
 };
 
 constexpr int StartSamples = 15;
 
-// Full and empty alternate, so that a change of load on the machine reaches
-// both alike. The first pair only warms the disk cache and the font cache.
+// A window's worth of records: the main list shows 16 rows at a time. Against
+// it, what the full catalogue costs is what grows with the records; against
+// the empty one, also what showing any record at all costs.
+constexpr int WindowRecords = 20;
+
+// The catalogues take turns, so that a change of load on the machine reaches
+// all alike. The first round only warms the disk cache and the font cache.
 const StartRuns& startRuns()
 {
     static const StartRuns runs = [] {
         StartRuns r;
         const QByteArray empty = BenchData::emptyCatalogueBytes();
+        const QByteArray window = BenchData::fullCatalogueBytes(WindowRecords);
         runProbe(fullBytes());
         runProbe(empty);
+        runProbe(window);
         for (int i = 0; i < StartSamples; ++i) {
             const auto f = runProbe(fullBytes());
             const auto e = runProbe(empty);
-            if (!f || !e)
+            const auto w = runProbe(window);
+            if (!f || !e || !w)
                 return r;
             r.full.push_back(*f);
             r.empty.push_back(*e);
+            r.window.push_back(*w);
         }
         r.ok = true;
         return r;
@@ -167,18 +178,24 @@ double sampleMedian(const std::vector<Sample>& samples, const QString& key,
     return median(v);
 }
 
-void BM_StartUp(benchmark::State& st, bool full)
+enum class StartCatalogue { Full, Empty, Window };
+
+void BM_StartUp(benchmark::State& st, StartCatalogue which)
 {
     const StartRuns& runs = startRuns();
     if (!runs.ok) {
         st.SkipWithError("mirelda_probe did not report");
         return;
     }
-    const auto& samples = full ? runs.full : runs.empty;
+    const auto& samples = which == StartCatalogue::Full    ? runs.full
+                          : which == StartCatalogue::Empty ? runs.empty
+                                                           : runs.window;
     const double shown = sampleMedian(samples, "shown");
     for (auto _ : st)
         st.SetIterationTime(shown / 1e3);
-    const std::string tag = full ? "full" : "empty";
+    const std::string tag = which == StartCatalogue::Full    ? "full"
+                            : which == StartCatalogue::Empty ? "empty"
+                                                             : "window";
     const double tick = sampleMedian(samples, "tick");
     const double tickToShown = sampleMedian(samples, "shown", "tick");
     const double peak = sampleMedian(samples, "peak_all_kb") / 1024;
@@ -203,11 +220,15 @@ void BM_StartUp(benchmark::State& st, bool full)
     results()["first_acom5_cpu_" + tag] = sampleMedian(samples, "cpu_first_all");
     results()["start_tick_to_shown_cpu_" + tag] = sampleMedian(samples, "cpu_shown", "cpu_tick");
 }
-BENCHMARK_CAPTURE(BM_StartUp, full, true)
+BENCHMARK_CAPTURE(BM_StartUp, full, StartCatalogue::Full)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, empty, false)
+BENCHMARK_CAPTURE(BM_StartUp, empty, StartCatalogue::Empty)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartUp, window_20, StartCatalogue::Window)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -481,7 +502,8 @@ void printSummary()
     auto has = [&](const char* k) { return r.count(k) != 0; };
     std::printf("\nAgainst the baselines of this run (medians):\n");
     if (has("start_shown_full") && has("start_shown_empty")) {
-        std::printf("  start-up to the main window shown, full/empty:   %7.1f / %7.1f ms = %.2fx\n",
+        std::printf("  start-up to the main window shown, full/empty:   %7.1f / %7.1f ms = %.2fx"
+                    " (goal <= 1.10x)\n",
                     r.at("start_shown_full"), r.at("start_shown_empty"),
                     r.at("start_shown_full") / r.at("start_shown_empty"));
         std::printf("  splash tick to main window shown, full/empty:    %7.1f / %7.1f ms = %.2fx"
@@ -493,9 +515,23 @@ void printSummary()
                     r.at("start_tick_to_shown_cpu_full"), r.at("start_tick_to_shown_cpu_empty"),
                     r.at("start_tick_to_shown_cpu_full") / r.at("start_tick_to_shown_cpu_empty"));
         std::printf("  peak resident memory, full/empty:                %7.1f / %7.1f MiB = %.2fx"
-                    " (goal <= 1.5x)\n",
+                    " (goal <= 1.25x)\n",
                     r.at("peak_MiB_full"), r.at("peak_MiB_empty"),
                     r.at("peak_MiB_full") / r.at("peak_MiB_empty"));
+        if (has("peak_MiB_window")) {
+            std::printf(
+                "  start-up, full/%d records:                       %7.1f / %7.1f ms = %.2fx\n",
+                WindowRecords, r.at("start_shown_full"), r.at("start_shown_window"),
+                r.at("start_shown_full") / r.at("start_shown_window"));
+            std::printf(
+                "  peak resident memory, full/%d records:           %7.1f / %7.1f MiB = %.2fx\n",
+                WindowRecords, r.at("peak_MiB_full"), r.at("peak_MiB_window"),
+                r.at("peak_MiB_full") / r.at("peak_MiB_window"));
+            std::printf(
+                "  of it anonymous, full/%d records:                %7.1f / %7.1f MiB = %.2fx\n",
+                WindowRecords, r.at("anon_MiB_full"), r.at("anon_MiB_window"),
+                r.at("anon_MiB_full") / r.at("anon_MiB_window"));
+        }
         std::printf(
             "  resident memory at the end, full/empty:          %7.1f / %7.1f MiB = %.2fx\n",
             r.at("rss_MiB_full"), r.at("rss_MiB_empty"),

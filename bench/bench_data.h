@@ -61,7 +61,9 @@ inline const QString EveryRecord = QStringLiteral("。");
 // Occurs nowhere: the pool never holds 龘.
 inline const QString NoRecord = QStringLiteral("的龘");
 
-inline std::unique_ptr<State> fullCatalogue()
+// The first `records` records of the full catalogue (the same ones whatever
+// the count).
+inline std::unique_ptr<State> fullCatalogue(int records = State::MaxRecords)
 {
     auto st = State::create();
     Rng rng;
@@ -69,7 +71,7 @@ inline std::unique_ptr<State> fullCatalogue()
     const QString media[] = {"DVD-5", "DVD-9", "MPEG", "MUSIC", "CDROM", ""};
     const QString ratings[] = {"★★★★", "★★★", "★★", "★", "☆", ""};
     const QString locations[] = {"A-1", "A-2", "B", "C", "D", ""};
-    for (int slot = 1; slot <= State::MaxRecords; ++slot) {
+    for (int slot = 1; slot <= records; ++slot) {
         st->at(Field::Id, slot) = Cell(slot);
         st->at(Field::Title, slot) = Cell(words(rng, pool, 4 + rng.below(10)));
         st->at(Field::Media, slot) = Cell(media[rng.below(6)]);
@@ -82,14 +84,14 @@ inline std::unique_ptr<State> fullCatalogue()
             Cell(QStringLiteral("%1-%2").arg(QChar(u'A' + rng.below(4))).arg(rng.below(100)));
         st->at(Field::Waiting, slot) = Cell(rng.below(10) == 0 ? 1 : 0);
     }
-    st->RecCount = State::MaxRecords;
+    st->RecCount = records;
     return st;
 }
 
 // "Anime.ini" of that catalogue, from the program's own writer.
-inline QByteArray fullCatalogueBytes()
+inline QByteArray fullCatalogueBytes(int records = State::MaxRecords)
 {
-    return Catalogue::serialiseCatalogue(*fullCatalogue(), QDate(2003, 12, 24));
+    return Catalogue::serialiseCatalogue(*fullCatalogue(records), QDate(2003, 12, 24));
 }
 
 inline QByteArray emptyCatalogueBytes()
