@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions WriteBits =
-    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-
+// Asks for the three bits alone: permissions() would also ask the system, one
+// call each, whether this process may read, write and run the file.
 bool hasWriteBit(const QFileInfo& info)
 {
-    return (info.permissions() & WriteBits) != 0;
+    return info.permission(QFileDevice::WriteOwner) || info.permission(QFileDevice::WriteGroup) ||
+           info.permission(QFileDevice::WriteOther);
 }
 
 QString describe(const QString& path, const QString& reason)
