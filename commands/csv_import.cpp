@@ -287,8 +287,7 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
         error->file = request.csvPath;
         return false;
     }
-    const QByteArray out = Catalogue::serialiseCatalogue(*s, request.date);
-    if (!SaveCatalogueFiles(request.catalogueDir, out, writer)) {
+    if (!SaveCatalogueFiles(request.catalogueDir, *s, request.date, writer)) {
         *error = {
             cataloguePath, 0, 0,
             QStringLiteral(

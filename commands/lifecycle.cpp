@@ -140,9 +140,12 @@ void LoadDatabase(State& s, const Screens& screen)
 
 void SaveDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
 {
-    const QByteArray bytes = Catalogue::serialiseCatalogue(s, screen.clock.now().date());
+    const QDate today = screen.clock.now().date();
     QString why;
-    if (!SaveCatalogueFiles(s.DataDir, bytes, writer, &why)) {
+    // The table is written out on a second thread while the backup is made.
+    // The splash is up and this thread does nothing else until the save
+    // returns, so nothing changes the table meanwhile.
+    if (!SaveCatalogueFiles(s.DataDir, s, today, writer, &why)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::WriteFailText,
                            Text::WriteFailTitle, why);
         screen.program.showMain();

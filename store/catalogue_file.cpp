@@ -11,16 +11,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <unistd.h>
 
 namespace {
 
-constexpr QFileDevice::Permissions WriteBits =
-    QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-
+// Asks for the three bits alone: permissions() would also ask the system, one
+// call each, whether this process may read, write and run the file.
 bool hasWriteBit(const QFileInfo& info)
 {
-    return (info.permissions() & WriteBits) != 0;
+    return info.permission(QFileDevice::WriteOwner) || info.permission(QFileDevice::WriteGroup) ||
+           info.permission(QFileDevice::WriteOther);
 }
 
 QString describe(const QString& path, const QString& reason)
@@ -53,6 +54,33 @@ QString keepUnderOtherName(const QString& path, QString* error)
     }
     *error = describe(path, QStringLiteral("no free name for the previous backup"));
     return QString();
+}
+
+// Keeps the old backup under another name and writes the catalogue's current
+// bytes to "Backup.txt". On false Backup.txt is as it was and nothing else is
+// left behind.
+bool writeBackup(const QString& animeFile, const QString& backupFile, CatalogueWriter& writer,
+                 bool* hadBackup, QString* kept, QString* why)
+{
+    QByteArray previous;
+    if (!ReadCatalogueBytes(animeFile, &previous)) {
+        *why = describe(animeFile, QStringLiteral("cannot be read"));
+        return false;
+    }
+    // The previous backup may be of any size: it is kept by name, not read.
+    *hadBackup = QFileInfo::exists(backupFile);
+    if (*hadBackup) {
+        *kept = keepUnderOtherName(backupFile, why);
+        if (kept->isEmpty())
+            return false;
+    }
+    if (writer.replaceFile(backupFile, previous))
+        return true;
+    // Backup.txt is as it was, and still the kept name's file.
+    *why = writer.errorString();
+    if (*hadBackup)
+        QFile::remove(*kept);
+    return false;
 }
 
 } // namespace
@@ -111,7 +139,7 @@ bool KeepDamagedCopy(const QString& path, const QDateTime& now)
     return !target.isEmpty() && QFile::copy(path, target);
 }
 
-bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer,
+bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, CatalogueWriter& writer,
                         QString* error)
 {
     QString ignored;
@@ -130,32 +158,43 @@ bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWrite
         return false;
     }
     if (!hadCatalogue) {
-        if (writer.replaceFile(AnimeFile, bytes))
+        if (writer.replaceFile(AnimeFile, Catalogue::serialiseCatalogue(s, date)))
             return true;
         why = writer.errorString();
         return false;
     }
 
-    QByteArray previous;
-    if (!ReadCatalogueBytes(AnimeFile, &previous)) {
-        why = describe(AnimeFile, QStringLiteral("cannot be read"));
-        return false;
-    }
-    // The previous backup may be of any size: it is kept by name, not read.
-    const bool hadBackup = QFileInfo::exists(BackupFile);
+    // The backup does not need the new bytes, so they are made meanwhile
+    // (here, when no thread can be started). Nothing below returns before
+    // they are done: the caller may change `s` once we return.
+    std::future<QByteArray> pending =
+        std::async(std::launch::async | std::launch::deferred,
+                   [&s, date] { return Catalogue::serialiseCatalogue(s, date); });
+    bool hadBackup = false;
     QString kept;
-    if (hadBackup) {
-        kept = keepUnderOtherName(BackupFile, &why);
-        if (kept.isEmpty())
-            return false;
-    }
-
-    if (!writer.replaceFile(BackupFile, previous)) {
-        // Backup.txt is as it was, and still the kept name's file.
-        why = writer.errorString();
-        if (hadBackup)
-            QFile::remove(kept);
+    if (!writeBackup(AnimeFile, BackupFile, writer, &hadBackup, &kept, &why)) {
+        pending.wait();
         return false;
+    }
+    // The catalogue keeps its old bytes on every failure from here on; put the
+    // backup back too, so that a failed save leaves both files as they were.
+    const auto putBackupBack = [&]() -> QString {
+        if (hadBackup) {
+            if (!writer.renameOver(kept, BackupFile))
+                return QStringLiteral("\n未能恢复原来的 Backup.txt，它保留为 ") +
+                       writer.errorString();
+        } else if (QFileInfo::exists(BackupFile) && !writer.removeFile(BackupFile)) {
+            return QStringLiteral("\n删除新备份失败：") + writer.errorString();
+        }
+        return QString();
+    };
+
+    QByteArray bytes;
+    try {
+        bytes = pending.get();
+    } catch (...) {
+        putBackupBack();
+        throw;
     }
     if (writer.replaceFile(AnimeFile, bytes)) {
         if (hadBackup)
@@ -163,14 +202,7 @@ bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWrite
         return true;
     }
     why = writer.errorString();
-    // The catalogue kept its old bytes; put the backup back too, so that a
-    // failed save leaves both files as they were.
-    if (hadBackup) {
-        if (!writer.renameOver(kept, BackupFile))
-            why += QStringLiteral("\n未能恢复原来的 Backup.txt，它保留为 ") + writer.errorString();
-    } else if (QFileInfo::exists(BackupFile) && !writer.removeFile(BackupFile)) {
-        why += QStringLiteral("\n删除新备份失败：") + writer.errorString();
-    }
+    why += putBackupBack();
     return false;
 }
 

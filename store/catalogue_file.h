@@ -6,6 +6,7 @@
 #include <QString>
 
 class QIODevice;
+class State;
 
 // The catalogue file "Anime.ini" and its backup "Backup.txt" in the
 // catalogue's folder. The bytes themselves are catalogue_codec's.
@@ -54,8 +55,10 @@ QString DamagedName(const QString& path, const QDateTime& now);
 // Keeps the bytes of a damaged file beside it ("Anime.ini.damaged-<time>")
 // before it is overwritten.
 bool KeepDamagedCopy(const QString& path, const QDateTime& now);
-// Copies the catalogue to "Backup.txt", then replaces it with `bytes`. On
-// false both files are as they were, and `error` says which file failed and
-// why (and whether putting the old backup back failed as well).
-bool SaveCatalogueFiles(const QString& dir, QByteArrayView bytes, CatalogueWriter& writer,
+// Copies the catalogue to "Backup.txt", then replaces it with the table `s`
+// and the header date `date`. On false both files are as they were, and
+// `error` says which file failed and why (and whether putting the old backup
+// back failed as well). The table is written out on a second thread while the
+// backup is made: `s` must not change until this returns.
+bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, CatalogueWriter& writer,
                         QString* error = nullptr);
