@@ -5,10 +5,15 @@
 #include "text_pool.h"
 
 #include <QVarLengthArray>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Catalogue {
 namespace {
@@ -64,50 +69,59 @@ private:
     qsizetype m_used = 0;
 };
 
+// The first `a` or `b` in [p, e), or e. Eight units at a time where SSE2 is
+// there, since the catalogue's writer looks through every text it writes.
+const char16_t* findEither(const char16_t* p, const char16_t* e, char16_t a, char16_t b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; e - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (hits)
+            return p + qCountTrailingZeroBits(uint(hits)) / 2;
+    }
+#endif
+    for (; p != e; ++p)
+        if (*p == a || *p == b)
+            return p;
+    return e;
+}
+
 class TextEncoder
 {
 public:
     void append(Out& out, QStringView text)
     {
-        // Most fields (numbers aside: media, location, disc numbers) are ASCII.
         const char16_t* p = text.utf16();
-        const char16_t* e = p + text.size();
-        char* w = out.room(text.size());
-        for (; p != e && *p < 0x80; ++p)
-            *w++ = *p == u'"' ? '\'' : char(*p);
-        out.advanceTo(w);
-        if (p == e)
-            return;
-
-        bool special = false;
-        for (const char16_t* q = p; q != e; ++q) {
-            if (*q == u'"' || *q == Euro) {
-                special = true;
-                break;
+        const char16_t* const e = p + text.size();
+        char* w = out.room(4 * text.size());
+        for (;;) {
+            const char16_t* stop = findEither(p, e, u'"', Euro);
+            w = m_enc.appendCovered(w, p, stop);
+            if (p != stop) {
+                // ICU up to the next character written apart, as if the
+                // text were encoded in pieces cut there.
+                out.advanceTo(w);
+                encode(out, QStringView(p, stop));
+                p = stop;
+                w = out.room(4 * (e - p));
             }
+            if (p == e)
+                break;
+            // The format has no way to write a double quote: it becomes the
+            // apostrophe, as the editor does when it stores a record.
+            *w++ = *p == u'"' ? '\'' : char(EuroByte);
+            ++p;
         }
-        if (!special) {
-            encode(out, QStringView(p, e));
-            return;
-        }
-        // The format has no way to write a double quote: it becomes the
-        // apostrophe, as the editor does when it stores a record.
-        const char16_t* seg = p;
-        for (; p != e; ++p) {
-            if (*p != u'"' && *p != Euro)
-                continue;
-            encode(out, QStringView(seg, p));
-            out.put(*p == u'"' ? '\'' : char(EuroByte));
-            seg = p + 1;
-        }
-        encode(out, QStringView(seg, e));
+        out.advanceTo(w);
     }
 
 private:
     void encode(Out& out, QStringView s)
     {
-        if (s.isEmpty())
-            return;
         char* w = out.room(m_enc.requiredSpace(s.size()));
         out.advanceTo(m_enc.appendToBuffer(w, s));
     }
@@ -489,7 +503,8 @@ QString diagnosisText(const ParseDiagnosis& d)
 
 QByteArray encodeText(QStringView text)
 {
-    Out out(text.size() * 2);
+    // The writer asks for four bytes a unit before it starts.
+    Out out(text.size() * 4);
     TextEncoder enc;
     enc.append(out, text);
     return out.take();

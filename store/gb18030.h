@@ -35,6 +35,9 @@ public:
     qsizetype requiredSpace(qsizetype units) const;
     // Encodes `in` into `out`, returning the end of what was written.
     char* appendToBuffer(char* out, QStringView in);
+    // Encodes from `p` as far as the tables go, without ICU. Needs room for
+    // four bytes per unit; leaves `p` at the first unit not encoded.
+    char* appendCovered(char* out, const char16_t*& p, const char16_t* e);
 
 private:
     QStringEncoder m_icu{"GB18030", QStringEncoder::Flag::Stateless};
