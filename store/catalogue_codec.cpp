@@ -4,6 +4,7 @@
 #include "gb18030.h"
 #include "text_pool.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <QtAlgorithms>
 
@@ -137,6 +138,16 @@ public:
 
     QString decode(const char* b, const char* e)
     {
+        // Nearly every text: what the tables cover, straight into the pool.
+        // Anything else (€ at 80 among it) starts again the long way.
+        if (m_pool) {
+            if (QChar* w = m_pool->room(e - b)) {
+                const char* p = b;
+                QChar* end = m_dec.appendCovered(w, p, e);
+                if (p == e)
+                    return m_pool->take(w, end - w);
+            }
+        }
         if (isAscii(b, e))
             return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
         const bool hasEuro = std::memchr(b, EuroByte, size_t(e - b));
@@ -352,13 +363,17 @@ bool headerLooksDated(const Cell& h)
     return false;
 }
 
+void zeroSlot(Cell& c)
+{
+    if (!c.isNumber() || c.number() != 0)
+        c = Cell(0);
+}
+
 void zeroSlots(State& s, int from, int to)
 {
-    const Cell zero(0);
     for (auto& column : s.AnimeData)
         for (int slot = from; slot <= to; ++slot)
-            if (!column[slot].isNumber() || column[slot].number() != 0)
-                column[slot] = zero;
+            zeroSlot(column[slot]);
 }
 
 const char* fieldStart(const RawField& f)
@@ -523,7 +538,11 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
 {
     using P = ParseDiagnosis::Problem;
     ParseOutcome outcome;
-    zeroSlots(s, 0, State::MaxRecords);
+    int n = 0;
+    // The slots a load fills are written once, not cleared first; the rest
+    // are cleared on the way out, whatever the outcome.
+    zeroSlots(s, 0, 0);
+    const auto clearRest = qScopeGuard([&] { zeroSlots(s, n + 1, State::MaxRecords); });
     s.RecCount = 0;
     s.FileHeader = Cell();
     if (diagnosis)
@@ -557,7 +576,6 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         diag.report(P::NoRecords, scan.pos(), 1, 1);
         return outcome;
     }
-    int n = 0;
     for (;;) {
         ++n;
         // The running number is read but not trusted: the slot gives the id.
@@ -580,6 +598,7 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
                 diag.checkNumber(f, s.AnimeData[field][n], n, field + 1);
         }
         s.AnimeData[Field::Id][n] = Cell(n);
+        zeroSlot(s.AnimeData[Field::Spare][n]);
         // Blank lines after the last record end the file, they start no record.
         if (scan.restIsBlank())
             break;

@@ -291,19 +291,29 @@ qsizetype Decoder::requiredSpace(qsizetype bytes) const
 
 QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
 {
-    const auto* p = reinterpret_cast<const uchar*>(in.data());
-    const auto* const e = p + in.size();
+    const char* p = in.data();
+    const char* const e = p + in.size();
+    out = appendCovered(out, p, e);
+    if (p != e)
+        out = m_icu.appendToBuffer(out, QByteArrayView(p, e - p));
+    return out;
+}
+
+QChar* Decoder::appendCovered(QChar* out, const char*& at, const char* e)
+{
+    const auto* p = reinterpret_cast<const uchar*>(at);
+    const auto* const end = reinterpret_cast<const uchar*>(e);
     auto* w = reinterpret_cast<char16_t*>(out);
     const char16_t* const two = twoByteTable();
     for (;;) {
-        w = decodeCommon(p, e, w, two);
-        if (p == e)
+        w = decodeCommon(p, end, w, two);
+        if (p == end)
             break;
         if (*p < 0x80) {
             *w++ = *p++;
             continue;
         }
-        if (e - p < 4 || *p == 0x80 || *p == 0xFF || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
+        if (end - p < 4 || *p == 0x80 || *p == 0xFF || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
             p[2] == 0xFF || p[3] < 0x30 || p[3] > 0x39)
             break;
         const char32_t cp = fourByte(p[0], p[1], p[2], p[3]);
@@ -317,10 +327,8 @@ QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
         }
         p += 4;
     }
-    out = reinterpret_cast<QChar*>(w);
-    if (p != e)
-        out = m_icu.appendToBuffer(out, QByteArrayView(p, e - p));
-    return out;
+    at = reinterpret_cast<const char*>(p);
+    return reinterpret_cast<QChar*>(w);
 }
 
 qsizetype Encoder::requiredSpace(qsizetype units) const

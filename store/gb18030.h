@@ -23,6 +23,9 @@ public:
     qsizetype requiredSpace(qsizetype bytes) const;
     // Decodes `in` into `out`, returning the end of what was written.
     QChar* appendToBuffer(QChar* out, QByteArrayView in);
+    // Decodes from `p` as far as the tables go, without ICU: never more
+    // units than bytes. Leaves `p` at the first byte not decoded.
+    QChar* appendCovered(QChar* out, const char*& p, const char* e);
 
 private:
     QStringDecoder m_icu{"GB18030", QStringDecoder::Flag::Stateless};

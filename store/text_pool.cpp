@@ -2,9 +2,20 @@
 
 #include <cstring>
 
+namespace {
+constexpr int RefBatch = 1024;
+}
+
 TextPool::TextPool(qsizetype units)
 {
     m_block.reserve(units);
+}
+
+TextPool::~TextPool()
+{
+    // m_block's own reference keeps the count above 0 here.
+    if (m_spareRefs)
+        m_block.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_spareRefs);
 }
 
 QChar* TextPool::room(qsizetype size)
@@ -24,7 +35,11 @@ QString TextPool::take(QChar* at, qsizetype size)
     units[size] = 0;
     m_used += size + 1;
     QString::DataPointer& block = m_block.data_ptr();
-    block.d_ptr()->ref();
+    if (m_spareRefs == 0) {
+        block.d_ptr()->ref_.fetchAndAddRelaxed(RefBatch);
+        m_spareRefs = RefBatch;
+    }
+    --m_spareRefs;
     return QString(QString::DataPointer(block.d_ptr(), units, size));
 }
 

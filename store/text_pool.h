@@ -12,6 +12,9 @@ class TextPool
 public:
     // Room for `units` UTF-16 units; texts beyond it get their own allocation.
     explicit TextPool(qsizetype units);
+    ~TextPool();
+    TextPool(const TextPool&) = delete;
+    TextPool& operator=(const TextPool&) = delete;
 
     QString add(const QChar* text, qsizetype size);
     QString addLatin1(const char* text, qsizetype size);
@@ -24,4 +27,7 @@ public:
 private:
     QString m_block;
     qsizetype m_used = 0;
+    // References to the block taken ahead and not yet handed to a text: one
+    // atomic add for many texts instead of one each.
+    int m_spareRefs = 0;
 };

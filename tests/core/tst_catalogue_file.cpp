@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -308,6 +309,13 @@ private slots:
         QTest::newRow("space after") << "12 " << false << 0.0;
         QTest::newRow("full-width digits") << "１２" << false << 0.0;
         QTest::newRow("out of range") << "1" + QString(400, u'0') << false << 0.0;
+        QTest::newRow("whole, leading zeros") << "+007" << true << 7.0;
+        QTest::newRow("negative whole") << "-42" << true << -42.0;
+        QTest::newRow("negative zero") << "-0" << true << -0.0;
+        QTest::newRow("sign alone") << "-" << false << 0.0;
+        QTest::newRow("digits then a letter") << "12a" << false << 0.0;
+        QTest::newRow("15 digits") << "999999999999999" << true << 999999999999999.0;
+        QTest::newRow("16 digits, rounded") << "9007199254740993" << true << 9007199254740992.0;
     }
     void numberGrammar()
     {
@@ -316,8 +324,10 @@ private slots:
         QFETCH(double, value);
         double got = 0;
         QCOMPARE(Cell::parseNumber(text, &got), isNumber);
-        if (isNumber)
+        if (isNumber) {
             QCOMPARE(got, value);
+            QCOMPARE(std::signbit(got), std::signbit(value));
+        }
         // The reader of the file uses the same grammar.
         const QByteArray latin = text.toUtf8();
         double fromBytes = 0;
