@@ -182,6 +182,25 @@ public:
         return QString(m_scratch.constData(), m_scratch.size());
     }
 
+    // The text of a quoted field that starts at b, up to its closing quote,
+    // found on the way: nullptr (and nothing taken) when the tables do not
+    // cover the text, for the caller to read it the long way.
+    const char* decodeQuoted(const char* b, const char* end, QString* text)
+    {
+        if (!m_pool)
+            return nullptr;
+        // However long the text, the pool has room for the rest of the file.
+        QChar* w = m_pool->room(end - b);
+        if (!w)
+            return nullptr;
+        const char* p = b;
+        QChar* e = m_dec.appendCovered(w, p, end, '"');
+        if (p == end || *p != '"')
+            return nullptr;
+        *text = m_pool->take(w, e - w);
+        return p;
+    }
+
 private:
     // Length of the GB18030 character at p; 1 for a byte that starts none.
     static int charLength(const char* p, const char* e)
@@ -225,6 +244,27 @@ struct RawField
     const char* e = nullptr;
 };
 
+Cell toCell(const RawField& f, TextDecoder& dec)
+{
+    switch (f.kind) {
+    case RawField::Empty:
+        return Cell();
+    case RawField::Quoted:
+        return Cell(dec.decode(f.b, f.e));
+    case RawField::Unquoted: {
+        double v = 0;
+        if (Cell::parseNumber(f.b, f.e, &v))
+            return Cell(v);
+        QString t = dec.decode(f.b, f.e);
+        // Keeps the table writable: a double quote could never be written back.
+        if (std::memchr(f.b, '"', size_t(f.e - f.b)))
+            t.replace(u'"', u'\'');
+        return Cell(std::move(t));
+    }
+    }
+    return Cell();
+}
+
 class Scanner
 {
 public:
@@ -258,15 +298,30 @@ public:
                 --e;
             f = {e == b ? RawField::Empty : RawField::Unquoted, b, e};
         }
-        if (m_p != m_end) {
-            if (*m_p == '\r') {
-                ++m_p;
-                if (m_p != m_end && *m_p == '\n')
-                    ++m_p;
-            } else {
-                ++m_p; // ',' or '\n'
+        skipSeparator();
+        return true;
+    }
+
+    // next() and toCell() in one, a quoted text decoded as it is scanned.
+    bool read(RawField& f, Cell& cell, TextDecoder& dec)
+    {
+        const char* q = m_p;
+        while (q != m_end && *q == ' ')
+            ++q;
+        if (q != m_end && *q == '"') {
+            QString text;
+            if (const char* close = dec.decodeQuoted(q + 1, m_end, &text)) {
+                f = {RawField::Quoted, q + 1, close};
+                cell = Cell(std::move(text));
+                m_p = close + 1;
+                skipToSeparator();
+                skipSeparator();
+                return true;
             }
         }
+        if (!next(f))
+            return false;
+        cell = toCell(f, dec);
         return true;
     }
 
@@ -288,6 +343,19 @@ public:
     bool atEnd() const { return m_p == m_end; }
 
 private:
+    void skipSeparator()
+    {
+        if (m_p != m_end) {
+            if (*m_p == '\r') {
+                ++m_p;
+                if (m_p != m_end && *m_p == '\n')
+                    ++m_p;
+            } else {
+                ++m_p; // ',' or '\n'
+            }
+        }
+    }
+
     void skipToSeparator()
     {
         while (m_p != m_end && *m_p != ',' && *m_p != '\r' && *m_p != '\n')
@@ -298,27 +366,6 @@ private:
     const char* m_end;
     const char* m_blankEnd = nullptr;
 };
-
-Cell toCell(const RawField& f, TextDecoder& dec)
-{
-    switch (f.kind) {
-    case RawField::Empty:
-        return Cell();
-    case RawField::Quoted:
-        return Cell(dec.decode(f.b, f.e));
-    case RawField::Unquoted: {
-        double v = 0;
-        if (Cell::parseNumber(f.b, f.e, &v))
-            return Cell(v);
-        QString t = dec.decode(f.b, f.e);
-        // Keeps the table writable: a double quote could never be written back.
-        if (std::memchr(f.b, '"', size_t(f.e - f.b)))
-            t.replace(u'"', u'\'');
-        return Cell(std::move(t));
-    }
-    }
-    return Cell();
-}
 
 void appendNumber(Out& out, double v)
 {
@@ -587,13 +634,12 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         if (diag.wanted())
             diag.checkNumber(f, toCell(f, dec), n, 1);
         for (int field = 1; field <= 9; ++field) {
-            if (!scan.next(f)) {
+            if (!scan.read(f, s.AnimeData[field][n], dec)) {
                 diag.report(scan.atEnd() ? P::RecordCut : P::UnclosedText, scan.pos(), n,
                             field + 1);
                 zeroSlots(s, 1, n);
                 return outcome;
             }
-            s.AnimeData[field][n] = toCell(f, dec);
             if (field == Field::Discs || field == Field::Waiting)
                 diag.checkNumber(f, s.AnimeData[field][n], n, field + 1);
         }

@@ -248,8 +248,11 @@ Q_NEVER_INLINE uchar* encodeCovered(const char16_t*& at, const char16_t* e, ucha
 
 // The common case, ASCII and two-byte codes, up to the first other byte or
 // the last byte. Kept apart so that the compiler keeps it all in registers.
+// With Stops, also up to the first `stop` (an ASCII byte) that starts a
+// character.
+template <bool Stops>
 Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t* w,
-                                      const char16_t* two)
+                                      const char16_t* two, uchar stop)
 {
     const uchar* p = at;
     for (;;) {
@@ -268,6 +271,8 @@ Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t
             break;
         const uchar c = p[0];
         if (c < 0x80) {
+            if (Stops && c == stop)
+                break;
             *w++ = c;
             ++p;
             continue;
@@ -299,17 +304,21 @@ QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
     return out;
 }
 
-QChar* Decoder::appendCovered(QChar* out, const char*& at, const char* e)
+namespace {
+
+template <bool Stops> QChar* decodeCovered(QChar* out, const char*& at, const char* e, uchar stop)
 {
     const auto* p = reinterpret_cast<const uchar*>(at);
     const auto* const end = reinterpret_cast<const uchar*>(e);
     auto* w = reinterpret_cast<char16_t*>(out);
     const char16_t* const two = twoByteTable();
     for (;;) {
-        w = decodeCommon(p, end, w, two);
+        w = decodeCommon<Stops>(p, end, w, two, stop);
         if (p == end)
             break;
         if (*p < 0x80) {
+            if (Stops && *p == stop)
+                break;
             *w++ = *p++;
             continue;
         }
@@ -329,6 +338,18 @@ QChar* Decoder::appendCovered(QChar* out, const char*& at, const char* e)
     }
     at = reinterpret_cast<const char*>(p);
     return reinterpret_cast<QChar*>(w);
+}
+
+} // namespace
+
+QChar* Decoder::appendCovered(QChar* out, const char*& p, const char* e)
+{
+    return decodeCovered<false>(out, p, e, 0);
+}
+
+QChar* Decoder::appendCovered(QChar* out, const char*& p, const char* e, char stop)
+{
+    return decodeCovered<true>(out, p, e, uchar(stop));
 }
 
 qsizetype Encoder::requiredSpace(qsizetype units) const

@@ -26,6 +26,9 @@ public:
     // Decodes from `p` as far as the tables go, without ICU: never more
     // units than bytes. Leaves `p` at the first byte not decoded.
     QChar* appendCovered(QChar* out, const char*& p, const char* e);
+    // The same, stopping also at the first `stop` (an ASCII byte) that starts
+    // a character.
+    QChar* appendCovered(QChar* out, const char*& p, const char* e, char stop);
 
 private:
     QStringDecoder m_icu{"GB18030", QStringDecoder::Flag::Stateless};
