@@ -18,29 +18,10 @@ TextPool::~TextPool()
         m_block.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_spareRefs);
 }
 
-QChar* TextPool::room(qsizetype size)
+void TextPool::takeRefs()
 {
-    if (size + 1 > m_block.capacity() - m_used)
-        return nullptr;
-    // The block's own size stays 0: its units belong to the texts.
-    return reinterpret_cast<QChar*>(m_block.data_ptr().data() + m_used);
-}
-
-QString TextPool::take(QChar* at, qsizetype size)
-{
-    if (size == 0)
-        return QString(at, 0);
-    auto* units = reinterpret_cast<char16_t*>(at);
-    // Terminated like any other QString, for whoever reads utf16().
-    units[size] = 0;
-    m_used += size + 1;
-    QString::DataPointer& block = m_block.data_ptr();
-    if (m_spareRefs == 0) {
-        block.d_ptr()->ref_.fetchAndAddRelaxed(RefBatch);
-        m_spareRefs = RefBatch;
-    }
-    --m_spareRefs;
-    return QString(QString::DataPointer(block.d_ptr(), units, size));
+    m_block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(RefBatch);
+    m_spareRefs = RefBatch;
 }
 
 QString TextPool::add(const QChar* text, qsizetype size)
