@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -43,6 +44,12 @@ QStringList records(const State& s)
     for (int slot = 1; slot <= s.RecCount; ++slot)
         out << recordRepr(s, slot);
     return out;
+}
+
+// What ICU makes of bytes no table covers, which a load must give as well.
+QString icuText(const QByteArray& bytes)
+{
+    return QStringDecoder("GB18030", QStringDecoder::Flag::Stateless).decode(bytes);
 }
 
 // Expected bytes made with Qt's GBK table, independent of the writer.
@@ -424,6 +431,12 @@ private slots:
             << (QByteArray("1,\"") + gbk("★☆") + "\x80" + gbk("价") + "\",\"\",0,\"\",\"" +
                 gbk("★★") + "\",\"\",\"\",\"\",0\r\n")
             << true << QStringList{"★☆€价||#0||★★||||#0"};
+        // A text is decoded while its closing quote is looked for; a byte the
+        // tables do not cover just before that quote must not be taken for it.
+        QTest::newRow("undecodable byte just before the closing quote")
+            << QByteArray("1,\"\xB0\",\"" + gbk("价") +
+                          "\x80\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n")
+            << true << QStringList{icuText("\xB0") + "|价€|#1|g|r|B|s|d|#0"};
 
         QTest::newRow("no record after the header") << QByteArray() << false << QStringList();
         QTest::newRow("only blank lines after the header")
