@@ -4,11 +4,17 @@
 #include "gb18030.h"
 #include "text_pool.h"
 
+#include <QScopeGuard>
 #include <QVarLengthArray>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Catalogue {
 namespace {
@@ -64,50 +70,59 @@ private:
     qsizetype m_used = 0;
 };
 
+// The first `a` or `b` in [p, e), or e. Eight units at a time where SSE2 is
+// there, since the catalogue's writer looks through every text it writes.
+const char16_t* findEither(const char16_t* p, const char16_t* e, char16_t a, char16_t b)
+{
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; e - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (hits)
+            return p + qCountTrailingZeroBits(uint(hits)) / 2;
+    }
+#endif
+    for (; p != e; ++p)
+        if (*p == a || *p == b)
+            return p;
+    return e;
+}
+
 class TextEncoder
 {
 public:
     void append(Out& out, QStringView text)
     {
-        // Most fields (numbers aside: media, location, disc numbers) are ASCII.
         const char16_t* p = text.utf16();
-        const char16_t* e = p + text.size();
-        char* w = out.room(text.size());
-        for (; p != e && *p < 0x80; ++p)
-            *w++ = *p == u'"' ? '\'' : char(*p);
-        out.advanceTo(w);
-        if (p == e)
-            return;
-
-        bool special = false;
-        for (const char16_t* q = p; q != e; ++q) {
-            if (*q == u'"' || *q == Euro) {
-                special = true;
-                break;
+        const char16_t* const e = p + text.size();
+        char* w = out.room(4 * text.size());
+        for (;;) {
+            const char16_t* stop = findEither(p, e, u'"', Euro);
+            w = m_enc.appendCovered(w, p, stop);
+            if (p != stop) {
+                // ICU up to the next character written apart, as if the
+                // text were encoded in pieces cut there.
+                out.advanceTo(w);
+                encode(out, QStringView(p, stop));
+                p = stop;
+                w = out.room(4 * (e - p));
             }
+            if (p == e)
+                break;
+            // The format has no way to write a double quote: it becomes the
+            // apostrophe, as the editor does when it stores a record.
+            *w++ = *p == u'"' ? '\'' : char(EuroByte);
+            ++p;
         }
-        if (!special) {
-            encode(out, QStringView(p, e));
-            return;
-        }
-        // The format has no way to write a double quote: it becomes the
-        // apostrophe, as the editor does when it stores a record.
-        const char16_t* seg = p;
-        for (; p != e; ++p) {
-            if (*p != u'"' && *p != Euro)
-                continue;
-            encode(out, QStringView(seg, p));
-            out.put(*p == u'"' ? '\'' : char(EuroByte));
-            seg = p + 1;
-        }
-        encode(out, QStringView(seg, e));
+        out.advanceTo(w);
     }
 
 private:
     void encode(Out& out, QStringView s)
     {
-        if (s.isEmpty())
-            return;
         char* w = out.room(m_enc.requiredSpace(s.size()));
         out.advanceTo(m_enc.appendToBuffer(w, s));
     }
@@ -123,6 +138,16 @@ public:
 
     QString decode(const char* b, const char* e)
     {
+        // Nearly every text: what the tables cover, straight into the pool.
+        // Anything else (€ at 80 among it) starts again the long way.
+        if (m_pool) {
+            if (QChar* w = m_pool->room(e - b)) {
+                const char* p = b;
+                QChar* end = m_dec.appendCovered(w, p, e);
+                if (p == e)
+                    return m_pool->take(w, end - w);
+            }
+        }
         if (isAscii(b, e))
             return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
         const bool hasEuro = std::memchr(b, EuroByte, size_t(e - b));
@@ -155,6 +180,25 @@ public:
         if (m_pool)
             return m_pool->add(m_scratch.constData(), m_scratch.size());
         return QString(m_scratch.constData(), m_scratch.size());
+    }
+
+    // The text of a quoted field that starts at b, up to its closing quote,
+    // found on the way: nullptr (and nothing taken) when the tables do not
+    // cover the text, for the caller to read it the long way.
+    const char* decodeQuoted(const char* b, const char* end, QString* text)
+    {
+        if (!m_pool)
+            return nullptr;
+        // However long the text, the pool has room for the rest of the file.
+        QChar* w = m_pool->room(end - b);
+        if (!w)
+            return nullptr;
+        const char* p = b;
+        QChar* e = m_dec.appendCovered(w, p, end, '"');
+        if (p == end || *p != '"')
+            return nullptr;
+        *text = m_pool->take(w, e - w);
+        return p;
     }
 
 private:
@@ -200,6 +244,27 @@ struct RawField
     const char* e = nullptr;
 };
 
+Cell toCell(const RawField& f, TextDecoder& dec)
+{
+    switch (f.kind) {
+    case RawField::Empty:
+        return Cell();
+    case RawField::Quoted:
+        return Cell(dec.decode(f.b, f.e));
+    case RawField::Unquoted: {
+        double v = 0;
+        if (Cell::parseNumber(f.b, f.e, &v))
+            return Cell(v);
+        QString t = dec.decode(f.b, f.e);
+        // Keeps the table writable: a double quote could never be written back.
+        if (std::memchr(f.b, '"', size_t(f.e - f.b)))
+            t.replace(u'"', u'\'');
+        return Cell(std::move(t));
+    }
+    }
+    return Cell();
+}
+
 class Scanner
 {
 public:
@@ -233,15 +298,30 @@ public:
                 --e;
             f = {e == b ? RawField::Empty : RawField::Unquoted, b, e};
         }
-        if (m_p != m_end) {
-            if (*m_p == '\r') {
-                ++m_p;
-                if (m_p != m_end && *m_p == '\n')
-                    ++m_p;
-            } else {
-                ++m_p; // ',' or '\n'
+        skipSeparator();
+        return true;
+    }
+
+    // next() and toCell() in one, a quoted text decoded as it is scanned.
+    bool read(RawField& f, Cell& cell, TextDecoder& dec)
+    {
+        const char* q = m_p;
+        while (q != m_end && *q == ' ')
+            ++q;
+        if (q != m_end && *q == '"') {
+            QString text;
+            if (const char* close = dec.decodeQuoted(q + 1, m_end, &text)) {
+                f = {RawField::Quoted, q + 1, close};
+                cell = Cell(std::move(text));
+                m_p = close + 1;
+                skipToSeparator();
+                skipSeparator();
+                return true;
             }
         }
+        if (!next(f))
+            return false;
+        cell = toCell(f, dec);
         return true;
     }
 
@@ -263,6 +343,19 @@ public:
     bool atEnd() const { return m_p == m_end; }
 
 private:
+    void skipSeparator()
+    {
+        if (m_p != m_end) {
+            if (*m_p == '\r') {
+                ++m_p;
+                if (m_p != m_end && *m_p == '\n')
+                    ++m_p;
+            } else {
+                ++m_p; // ',' or '\n'
+            }
+        }
+    }
+
     void skipToSeparator()
     {
         while (m_p != m_end && *m_p != ',' && *m_p != '\r' && *m_p != '\n')
@@ -273,27 +366,6 @@ private:
     const char* m_end;
     const char* m_blankEnd = nullptr;
 };
-
-Cell toCell(const RawField& f, TextDecoder& dec)
-{
-    switch (f.kind) {
-    case RawField::Empty:
-        return Cell();
-    case RawField::Quoted:
-        return Cell(dec.decode(f.b, f.e));
-    case RawField::Unquoted: {
-        double v = 0;
-        if (Cell::parseNumber(f.b, f.e, &v))
-            return Cell(v);
-        QString t = dec.decode(f.b, f.e);
-        // Keeps the table writable: a double quote could never be written back.
-        if (std::memchr(f.b, '"', size_t(f.e - f.b)))
-            t.replace(u'"', u'\'');
-        return Cell(std::move(t));
-    }
-    }
-    return Cell();
-}
 
 void appendNumber(Out& out, double v)
 {
@@ -338,13 +410,17 @@ bool headerLooksDated(const Cell& h)
     return false;
 }
 
+void zeroSlot(Cell& c)
+{
+    if (!c.isNumber() || c.number() != 0)
+        c = Cell(0);
+}
+
 void zeroSlots(State& s, int from, int to)
 {
-    const Cell zero(0);
     for (auto& column : s.AnimeData)
         for (int slot = from; slot <= to; ++slot)
-            if (!column[slot].isNumber() || column[slot].number() != 0)
-                column[slot] = zero;
+            zeroSlot(column[slot]);
 }
 
 const char* fieldStart(const RawField& f)
@@ -489,7 +565,8 @@ QString diagnosisText(const ParseDiagnosis& d)
 
 QByteArray encodeText(QStringView text)
 {
-    Out out(text.size() * 2);
+    // The writer asks for four bytes a unit before it starts.
+    Out out(text.size() * 4);
     TextEncoder enc;
     enc.append(out, text);
     return out.take();
@@ -508,7 +585,11 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
 {
     using P = ParseDiagnosis::Problem;
     ParseOutcome outcome;
-    zeroSlots(s, 0, State::MaxRecords);
+    int n = 0;
+    // The slots a load fills are written once, not cleared first; the rest
+    // are cleared on the way out, whatever the outcome.
+    zeroSlots(s, 0, 0);
+    const auto clearRest = qScopeGuard([&] { zeroSlots(s, n + 1, State::MaxRecords); });
     s.RecCount = 0;
     s.FileHeader = Cell();
     if (diagnosis)
@@ -542,7 +623,6 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         diag.report(P::NoRecords, scan.pos(), 1, 1);
         return outcome;
     }
-    int n = 0;
     for (;;) {
         ++n;
         // The running number is read but not trusted: the slot gives the id.
@@ -554,17 +634,17 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         if (diag.wanted())
             diag.checkNumber(f, toCell(f, dec), n, 1);
         for (int field = 1; field <= 9; ++field) {
-            if (!scan.next(f)) {
+            if (!scan.read(f, s.AnimeData[field][n], dec)) {
                 diag.report(scan.atEnd() ? P::RecordCut : P::UnclosedText, scan.pos(), n,
                             field + 1);
                 zeroSlots(s, 1, n);
                 return outcome;
             }
-            s.AnimeData[field][n] = toCell(f, dec);
             if (field == Field::Discs || field == Field::Waiting)
                 diag.checkNumber(f, s.AnimeData[field][n], n, field + 1);
         }
         s.AnimeData[Field::Id][n] = Cell(n);
+        zeroSlot(s.AnimeData[Field::Spare][n]);
         // Blank lines after the last record end the file, they start no record.
         if (scan.restIsBlank())
             break;

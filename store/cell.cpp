@@ -52,6 +52,19 @@ bool Cell::parseNumber(const char* b, const char* e, double* out)
         ++p;
     }
     const char* digitsStart = p;
+    // Whole numbers of up to 15 digits, what the file holds nearly always,
+    // are exact in a double: no need for the general conversion.
+    if (e - p <= 15) {
+        const char* q = p;
+        long long whole = 0;
+        while (q != e && isDigit(*q))
+            whole = whole * 10 + (*q++ - '0');
+        if (q == e && q != p) {
+            const double v = double(whole);
+            *out = negative ? -v : v;
+            return true;
+        }
+    }
     int digits = 0;
     while (p != e && isDigit(*p)) {
         ++p;

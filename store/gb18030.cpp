@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <array>
 #include <atomic>
@@ -136,12 +137,20 @@ char32_t fourByte(uchar b0, uchar b1, uchar b2, uchar b3)
 }
 
 // Encoding of the BMP, filled one block of 256 characters at a time when one
-// of them is first met. An entry is the code's bytes, big-endian: above FFFF
-// four bytes, else two; 0 where ICU decides (ASCII, surrogates, anything not
-// two or four bytes) or not filled yet. Entries are atomic only so that two
-// threads may fill a block at once: both write the same values.
+// of them is first met. An entry is the code's bytes in writing order, the
+// first in the lowest byte: four bytes, or two with TwoByteMark in the unused
+// top byte; 0 where ICU decides (ASCII, surrogates, anything not two or four
+// bytes) or not filled yet. Entries are atomic only so that two threads may
+// fill a block at once: both write the same values.
 constinit std::array<std::atomic<quint32>, 0x10000> encodeCodes{};
 constinit std::array<std::atomic<bool>, 256> encodeBlockFilled{};
+// A four-byte code's last byte is 30..39, so the mark tells the two apart.
+constexpr quint32 TwoByteMark = 0x80000000;
+
+int codeLength(quint32 code)
+{
+    return 4 - int(code >> 30);
+}
 
 void fillEncodeBlock(int block)
 {
@@ -163,10 +172,13 @@ void fillEncodeBlock(int block)
             } else if (p[1] >= 0x30 && p[1] <= 0x39) {
                 if (e - p < 4)
                     break;
-                found[i] = quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+                // Read with any other last byte, the mark would be wrong.
+                if (p[3] >= 0x30 && p[3] <= 0x39)
+                    found[i] =
+                        p[0] | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
                 p += 4;
             } else {
-                found[i] = quint32(p[0]) << 8 | p[1];
+                found[i] = p[0] | quint32(p[1]) << 8 | TwoByteMark;
                 p += 2;
             }
         }
@@ -179,20 +191,68 @@ void fillEncodeBlock(int block)
     encodeBlockFilled[block].store(true, std::memory_order_release);
 }
 
-// The code of a BMP character that is not ASCII nor a surrogate, or 0.
-inline quint32 encodeCode(char16_t u)
+// What the tables encode, from `at` up to the first unit they do not cover.
+// Every unit takes at most four bytes, and a code is stored as four whatever
+// its length, so the caller provides four bytes of room per unit.
+Q_NEVER_INLINE uchar* encodeCovered(const char16_t*& at, const char16_t* e, uchar* w)
 {
-    const quint32 code = encodeCodes[u].load(std::memory_order_relaxed);
-    if (code || encodeBlockFilled[u >> 8].load(std::memory_order_acquire))
-        return code;
-    fillEncodeBlock(u >> 8);
-    return encodeCodes[u].load(std::memory_order_relaxed);
+    const char16_t* p = at;
+    while (p != e) {
+        // Two at a time through runs of two-byte codes, the common case.
+        while (e - p >= 2) {
+            const quint32 c0 = encodeCodes[p[0]].load(std::memory_order_relaxed);
+            const quint32 c1 = encodeCodes[p[1]].load(std::memory_order_relaxed);
+            if (!(c0 & c1 & TwoByteMark))
+                break;
+            qToLittleEndian(c0, w);
+            qToLittleEndian(c1, w + 2);
+            w += 4;
+            p += 2;
+        }
+        if (p == e)
+            break;
+        const char16_t u = *p;
+        if (u < 0x80) {
+            *w++ = uchar(u);
+            ++p;
+            continue;
+        }
+        const quint32 code = encodeCodes[u].load(std::memory_order_relaxed);
+        if (code) {
+            qToLittleEndian(code, w);
+            w += codeLength(code);
+            ++p;
+            continue;
+        }
+        if (QChar::isSurrogate(u)) {
+            if (!QChar::isHighSurrogate(u) || e - p < 2 || !QChar::isLowSurrogate(p[1]))
+                break;
+            quint32 linear = QChar::surrogateToUcs4(u, p[1]) - SupplementaryBase;
+            w[3] = uchar(0x30 + linear % 10);
+            linear /= 10;
+            w[2] = uchar(0x81 + linear % 126);
+            linear /= 126;
+            w[1] = uchar(0x30 + linear % 10);
+            w[0] = uchar(0x90 + linear / 10);
+            w += 4;
+            p += 2;
+            continue;
+        }
+        if (encodeBlockFilled[u >> 8].load(std::memory_order_acquire))
+            break;               // ICU's
+        fillEncodeBlock(u >> 8); // then look again
+    }
+    at = p;
+    return w;
 }
 
 // The common case, ASCII and two-byte codes, up to the first other byte or
 // the last byte. Kept apart so that the compiler keeps it all in registers.
+// With Stops, also up to the first `stop` (an ASCII byte) that starts a
+// character.
+template <bool Stops>
 Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t* w,
-                                      const char16_t* two)
+                                      const char16_t* two, uchar stop)
 {
     const uchar* p = at;
     for (;;) {
@@ -211,6 +271,8 @@ Q_NEVER_INLINE char16_t* decodeCommon(const uchar*& at, const uchar* e, char16_t
             break;
         const uchar c = p[0];
         if (c < 0x80) {
+            if (Stops && c == stop)
+                break;
             *w++ = c;
             ++p;
             continue;
@@ -234,19 +296,33 @@ qsizetype Decoder::requiredSpace(qsizetype bytes) const
 
 QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
 {
-    const auto* p = reinterpret_cast<const uchar*>(in.data());
-    const auto* const e = p + in.size();
+    const char* p = in.data();
+    const char* const e = p + in.size();
+    out = appendCovered(out, p, e);
+    if (p != e)
+        out = m_icu.appendToBuffer(out, QByteArrayView(p, e - p));
+    return out;
+}
+
+namespace {
+
+template <bool Stops> QChar* decodeCovered(QChar* out, const char*& at, const char* e, uchar stop)
+{
+    const auto* p = reinterpret_cast<const uchar*>(at);
+    const auto* const end = reinterpret_cast<const uchar*>(e);
     auto* w = reinterpret_cast<char16_t*>(out);
     const char16_t* const two = twoByteTable();
     for (;;) {
-        w = decodeCommon(p, e, w, two);
-        if (p == e)
+        w = decodeCommon<Stops>(p, end, w, two, stop);
+        if (p == end)
             break;
         if (*p < 0x80) {
+            if (Stops && *p == stop)
+                break;
             *w++ = *p++;
             continue;
         }
-        if (e - p < 4 || *p == 0x80 || *p == 0xFF || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
+        if (end - p < 4 || *p == 0x80 || *p == 0xFF || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 ||
             p[2] == 0xFF || p[3] < 0x30 || p[3] > 0x39)
             break;
         const char32_t cp = fourByte(p[0], p[1], p[2], p[3]);
@@ -260,10 +336,20 @@ QChar* Decoder::appendToBuffer(QChar* out, QByteArrayView in)
         }
         p += 4;
     }
-    out = reinterpret_cast<QChar*>(w);
-    if (p != e)
-        out = m_icu.appendToBuffer(out, QByteArrayView(p, e - p));
-    return out;
+    at = reinterpret_cast<const char*>(p);
+    return reinterpret_cast<QChar*>(w);
+}
+
+} // namespace
+
+QChar* Decoder::appendCovered(QChar* out, const char*& p, const char* e)
+{
+    return decodeCovered<false>(out, p, e, 0);
+}
+
+QChar* Decoder::appendCovered(QChar* out, const char*& p, const char* e, char stop)
+{
+    return decodeCovered<true>(out, p, e, uchar(stop));
 }
 
 qsizetype Encoder::requiredSpace(qsizetype units) const
@@ -275,48 +361,15 @@ char* Encoder::appendToBuffer(char* out, QStringView in)
 {
     const char16_t* p = in.utf16();
     const char16_t* const e = p + in.size();
-    auto* w = reinterpret_cast<uchar*>(out);
-    while (p != e) {
-        const char16_t u = *p;
-        if (u < 0x80) {
-            *w++ = uchar(u);
-            ++p;
-            continue;
-        }
-        if (!QChar::isSurrogate(u)) {
-            const quint32 code = encodeCode(u);
-            if (code > 0xFFFF) {
-                w[0] = uchar(code >> 24);
-                w[1] = uchar(code >> 16);
-                w[2] = uchar(code >> 8);
-                w[3] = uchar(code);
-                w += 4;
-            } else if (code) {
-                w[0] = uchar(code >> 8);
-                w[1] = uchar(code);
-                w += 2;
-            } else {
-                break;
-            }
-            ++p;
-            continue;
-        }
-        if (!QChar::isHighSurrogate(u) || e - p < 2 || !QChar::isLowSurrogate(p[1]))
-            break;
-        quint32 linear = QChar::surrogateToUcs4(u, p[1]) - SupplementaryBase;
-        w[3] = uchar(0x30 + linear % 10);
-        linear /= 10;
-        w[2] = uchar(0x81 + linear % 126);
-        linear /= 126;
-        w[1] = uchar(0x30 + linear % 10);
-        w[0] = uchar(0x90 + linear / 10);
-        w += 4;
-        p += 2;
-    }
-    out = reinterpret_cast<char*>(w);
+    out = reinterpret_cast<char*>(encodeCovered(p, e, reinterpret_cast<uchar*>(out)));
     if (p != e)
         out = m_icu.appendToBuffer(out, QStringView(p, e));
     return out;
+}
+
+char* Encoder::appendCovered(char* out, const char16_t*& p, const char16_t* e)
+{
+    return reinterpret_cast<char*>(encodeCovered(p, e, reinterpret_cast<uchar*>(out)));
 }
 
 } // namespace Gb18030

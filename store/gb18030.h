@@ -23,6 +23,12 @@ public:
     qsizetype requiredSpace(qsizetype bytes) const;
     // Decodes `in` into `out`, returning the end of what was written.
     QChar* appendToBuffer(QChar* out, QByteArrayView in);
+    // Decodes from `p` as far as the tables go, without ICU: never more
+    // units than bytes. Leaves `p` at the first byte not decoded.
+    QChar* appendCovered(QChar* out, const char*& p, const char* e);
+    // The same, stopping also at the first `stop` (an ASCII byte) that starts
+    // a character.
+    QChar* appendCovered(QChar* out, const char*& p, const char* e, char stop);
 
 private:
     QStringDecoder m_icu{"GB18030", QStringDecoder::Flag::Stateless};
@@ -35,6 +41,9 @@ public:
     qsizetype requiredSpace(qsizetype units) const;
     // Encodes `in` into `out`, returning the end of what was written.
     char* appendToBuffer(char* out, QStringView in);
+    // Encodes from `p` as far as the tables go, without ICU. Needs room for
+    // four bytes per unit; leaves `p` at the first unit not encoded.
+    char* appendCovered(char* out, const char16_t*& p, const char16_t* e);
 
 private:
     QStringEncoder m_icu{"GB18030", QStringEncoder::Flag::Stateless};

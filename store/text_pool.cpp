@@ -2,30 +2,26 @@
 
 #include <cstring>
 
+namespace {
+constexpr int RefBatch = 1024;
+}
+
 TextPool::TextPool(qsizetype units)
 {
     m_block.reserve(units);
 }
 
-QChar* TextPool::room(qsizetype size)
+TextPool::~TextPool()
 {
-    if (size + 1 > m_block.capacity() - m_used)
-        return nullptr;
-    // The block's own size stays 0: its units belong to the texts.
-    return reinterpret_cast<QChar*>(m_block.data_ptr().data() + m_used);
+    // m_block's own reference keeps the count above 0 here.
+    if (m_spareRefs)
+        m_block.data_ptr().d_ptr()->ref_.fetchAndSubRelaxed(m_spareRefs);
 }
 
-QString TextPool::take(QChar* at, qsizetype size)
+void TextPool::takeRefs()
 {
-    if (size == 0)
-        return QString(at, 0);
-    auto* units = reinterpret_cast<char16_t*>(at);
-    // Terminated like any other QString, for whoever reads utf16().
-    units[size] = 0;
-    m_used += size + 1;
-    QString::DataPointer& block = m_block.data_ptr();
-    block.d_ptr()->ref();
-    return QString(QString::DataPointer(block.d_ptr(), units, size));
+    m_block.data_ptr().d_ptr()->ref_.fetchAndAddRelaxed(RefBatch);
+    m_spareRefs = RefBatch;
 }
 
 QString TextPool::add(const QChar* text, qsizetype size)

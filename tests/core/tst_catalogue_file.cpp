@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <cmath>
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -42,6 +44,12 @@ QStringList records(const State& s)
     for (int slot = 1; slot <= s.RecCount; ++slot)
         out << recordRepr(s, slot);
     return out;
+}
+
+// What ICU makes of bytes no table covers, which a load must give as well.
+QString icuText(const QByteArray& bytes)
+{
+    return QStringDecoder("GB18030", QStringDecoder::Flag::Stateless).decode(bytes);
 }
 
 // Expected bytes made with Qt's GBK table, independent of the writer.
@@ -308,6 +316,13 @@ private slots:
         QTest::newRow("space after") << "12 " << false << 0.0;
         QTest::newRow("full-width digits") << "１２" << false << 0.0;
         QTest::newRow("out of range") << "1" + QString(400, u'0') << false << 0.0;
+        QTest::newRow("whole, leading zeros") << "+007" << true << 7.0;
+        QTest::newRow("negative whole") << "-42" << true << -42.0;
+        QTest::newRow("negative zero") << "-0" << true << -0.0;
+        QTest::newRow("sign alone") << "-" << false << 0.0;
+        QTest::newRow("digits then a letter") << "12a" << false << 0.0;
+        QTest::newRow("15 digits") << "999999999999999" << true << 999999999999999.0;
+        QTest::newRow("16 digits, rounded") << "9007199254740993" << true << 9007199254740992.0;
     }
     void numberGrammar()
     {
@@ -316,8 +331,10 @@ private slots:
         QFETCH(double, value);
         double got = 0;
         QCOMPARE(Cell::parseNumber(text, &got), isNumber);
-        if (isNumber)
+        if (isNumber) {
             QCOMPARE(got, value);
+            QCOMPARE(std::signbit(got), std::signbit(value));
+        }
         // The reader of the file uses the same grammar.
         const QByteArray latin = text.toUtf8();
         double fromBytes = 0;
@@ -414,6 +431,12 @@ private slots:
             << (QByteArray("1,\"") + gbk("★☆") + "\x80" + gbk("价") + "\",\"\",0,\"\",\"" +
                 gbk("★★") + "\",\"\",\"\",\"\",0\r\n")
             << true << QStringList{"★☆€价||#0||★★||||#0"};
+        // A text is decoded while its closing quote is looked for; a byte the
+        // tables do not cover just before that quote must not be taken for it.
+        QTest::newRow("undecodable byte just before the closing quote")
+            << QByteArray("1,\"\xB0\",\"" + gbk("价") +
+                          "\x80\",1,\"g\",\"r\",\"B\",\"s\",\"d\",0\r\n")
+            << true << QStringList{icuText("\xB0") + "|价€|#1|g|r|B|s|d|#0"};
 
         QTest::newRow("no record after the header") << QByteArray() << false << QStringList();
         QTest::newRow("only blank lines after the header")
