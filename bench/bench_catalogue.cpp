@@ -111,18 +111,29 @@ void BM_LoadFileToTable(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFileToTable)->Unit(benchmark::kMillisecond);
 
+// A folder of its own holding a copy of the catalogue, a table whose folder it
+// is, and a screen that draws nothing.
+struct CatalogueFolder
+{
+    QTemporaryDir dir;
+    std::unique_ptr<State> s = State::create();
+    NoScreen screen;
+
+    explicit CatalogueFolder(const QString& catalogue)
+    {
+        QFile::copy(catalogue, dir.filePath("Anime.ini"));
+        s->DataDir = dir.path();
+    }
+};
+
 // LoadDatabase itself, handing over to a screen that draws nothing.
 void BM_LoadDatabase(benchmark::State& state)
 {
     auto& f = files();
-    QTemporaryDir dir;
-    QFile::copy(f.catalogue, dir.filePath("Anime.ini"));
-    auto s = State::create();
-    s->DataDir = dir.path();
-    NoScreen screen;
+    CatalogueFolder folder(f.catalogue);
     for (auto _ : state)
-        LoadDatabase(*s, screen);
-    if (s->RecCount != State::MaxRecords)
+        LoadDatabase(*folder.s, folder.screen);
+    if (folder.s->RecCount != State::MaxRecords)
         state.SkipWithError("catalogue did not load");
     setSizes(state, f.bytes.size());
 }
@@ -223,15 +234,11 @@ BENCHMARK(BM_SaveTableToFile)->Unit(benchmark::kMillisecond);
 void BM_SaveDatabase(benchmark::State& state)
 {
     auto& f = files();
-    QTemporaryDir dir;
-    QFile::copy(f.catalogue, dir.filePath("Anime.ini"));
-    auto s = State::create();
-    s->DataDir = dir.path();
-    NoScreen screen;
-    LoadDatabase(*s, screen);
+    CatalogueFolder folder(f.catalogue);
+    LoadDatabase(*folder.s, folder.screen);
     for (auto _ : state)
-        SaveDatabase(*s, screen);
-    if (QFileInfo(dir.filePath("Backup.txt")).size() != f.bytes.size())
+        SaveDatabase(*folder.s, folder.screen);
+    if (QFileInfo(folder.dir.filePath("Backup.txt")).size() != f.bytes.size())
         state.SkipWithError("no backup written");
     setSizes(state, f.bytes.size());
 }

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <memory>
 
 // The whole file, or "<missing>" when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& path)
@@ -26,3 +29,18 @@ inline QStringList FolderEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// For a test class whose tests each get a fresh folder in m_dir (made in
+// init(), dropped in cleanup()): its files by name.
+class FolderFiles
+{
+protected:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString p(const QString& name) const { return m_dir->filePath(name); }
+    QByteArray read(const QString& name) const { return ReadFileBytes(p(name)); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        WriteFileBytes(p(name), bytes);
+    }
+    QStringList entries() const { return FolderEntries(m_dir->path()); }
+};

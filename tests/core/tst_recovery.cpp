@@ -69,18 +69,10 @@ protected:
 
 } // namespace
 
-class TestRecovery : public QObject
+class TestRecovery : public QObject, protected FolderFiles
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString p(const QString& name) const { return m_dir->filePath(name); }
-    QByteArray read(const QString& name) const { return ReadFileBytes(p(name)); }
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        WriteFileBytes(p(name), bytes);
-    }
-    QStringList entries() const { return FolderEntries(m_dir->path()); }
     void setDirWritable(bool writable) const
     {
         QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::ExeOwner;

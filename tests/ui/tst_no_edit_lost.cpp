@@ -127,18 +127,9 @@ private:
 // Paths where an edit used to be lost: questions answered by Esc or close,
 // windows closed from outside, a start-up that depends on timing, a kill,
 // a second program on the same catalogue.
-class TestNoEditLost : public QObject
+class TestNoEditLost : public QObject, protected FolderFiles
 {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString p(const QString& name) const { return m_dir->filePath(name); }
-    QByteArray read(const QString& name) const { return ReadFileBytes(p(name)); }
-    void write(const QString& name, const QByteArray& bytes) const
-    {
-        WriteFileBytes(p(name), bytes);
-    }
-    QStringList entries() const { return FolderEntries(m_dir->path()); }
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
