@@ -34,6 +34,8 @@ private slots:
             << QStringLiteral("长门有希") << "zhangmen" << true;
         QTest::newRow("several readings in one title")
             << QStringLiteral("重装机兵") << "chongzhuangjb" << true;
+        QTest::newRow("no historical readings, 刺 qi")
+            << QStringLiteral("刺客伍六七") << "q" << false;
         QTest::newRow("ü as v") << QStringLiteral("女神异闻录") << "nvsywl" << true;
         QTest::newRow("ü as u") << QStringLiteral("女神异闻录") << "nushen" << true;
         QTest::newRow("traditional characters") << QStringLiteral("進擊的巨人") << "jjdjr" << true;

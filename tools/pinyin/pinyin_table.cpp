@@ -3,9 +3,11 @@
 //
 // Usage: mirelda_pinyin_table Unihan_Readings.txt pinyin_table.cpp
 //
-// Every reading of kMandarin, kHanyuPinyin, kXHC1983 and kTGHZ2013 counts, so a
-// character with several readings is found by any of them. Tones are dropped;
-// ü is kept as "v", as pinyin keyboards type it, and also as "u".
+// Every reading of kMandarin, kXHC1983 and kTGHZ2013 (today's usage and the two
+// modern dictionaries) counts, so a character with several readings is found
+// by any of them; kHanyuPinyin, whose historical readings would find titles
+// nobody reads that way, only where those three say nothing. Tones are
+// dropped; ü is kept as "v", as pinyin keyboards type it, and also as "u".
 
 #include "pinyin_table.h"
 
@@ -83,7 +85,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::set<QByteArray> fields = {"kMandarin", "kHanyuPinyin", "kXHC1983", "kTGHZ2013"};
+    const QByteArray fallback = "kHanyuPinyin";
     std::map<char32_t, std::set<QString>> byChar;
+    std::map<char32_t, std::set<QString>> historical;
     QByteArray version;
     int dropped = 0;
     while (!in.atEnd()) {
@@ -105,11 +109,14 @@ int main(int argc, char** argv)
                 ++dropped;
                 continue;
             }
-            byChar[cp].insert(t);
+            std::set<QString>& set = parts[1] == fallback ? historical[cp] : byChar[cp];
+            set.insert(t);
             if (t.contains(u'v'))
-                byChar[cp].insert(QString(t).replace(u'v', u'u'));
+                set.insert(QString(t).replace(u'v', u'u'));
         }
     }
+    for (const auto& [cp, set] : historical)
+        byChar.emplace(cp, set); // only where the other fields have nothing
     if (byChar.empty()) {
         std::fprintf(stderr, "no readings found in %s\n", argv[1]);
         return 1;
