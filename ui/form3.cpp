@@ -5,6 +5,7 @@
 #include "accessibility.h"
 
 #include "find_window.h"
+#include "fit_text.h"
 #include "keys.h"
 #include "picture_box.h"
 
@@ -56,7 +57,9 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
         {{208, 168, 41, 25}, red, "★"},         {{280, 168, 41, 25}, red, "☆"},
     };
     for (int i = 0; i < 14; ++i) {
-        auto* l = new QLabel(this);
+        // Up to six digits in a label made for three: the figure is drawn
+        // smaller rather than cut.
+        auto* l = new FitLabel(FitLabel::Fit::Shrink, this);
         l->setObjectName(QStringLiteral("List%1").arg(i + 1));
         l->setGeometry(figures[i].rect);
         l->setAttribute(Qt::WA_TranslucentBackground);

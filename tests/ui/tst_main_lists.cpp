@@ -1,11 +1,13 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
+#include "fit_text.h"
 #include "form1.h"
 #include "lists.h"
 #include "record_list.h"
 #include "window_support.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -120,6 +122,54 @@ private slots:
         QTest::mouseClick(m_w->detailLabel(DetailLabel::Data7_1), Qt::LeftButton);
         QCOMPARE(detail(DetailLabel::Data7_0), QString(4, QChar(u'x')));
         QCOMPARE(detail(DetailLabel::Data7_1), QString());
+    }
+
+    // A title too long for the panel ends in "…" where it is cut, at the end
+    // of a Latin word, and shows whole in the tool tip of its row.
+    void longTitleInThePanel_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("wholeWords");
+        QTest::newRow("Latin words")
+            << "Brave Battle Warriors and the Crystal Kingdom of Endless Sky" << true;
+        QTest::newRow("Chinese") << QStringLiteral("晨光列车").repeated(15) << false;
+        QTest::newRow("mixed")
+            << QStringLiteral("机动战士高达 Mobile Suit Gundam 逆袭的夏亚 Char's Counterattack")
+            << true;
+        QTest::newRow("one long word")
+            << "SupercalifragilisticexpialidociousSuperheroesofthenorthskyxx" << false;
+        QTest::newRow("short") << QStringLiteral("晨光列车") << false;
+    }
+    void longTitleInThePanel()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, wholeWords);
+        m_state->at(Field::Title, 1) = Cell(title);
+        RefreshList(*m_state, *m_screen);
+        auto* label = qobject_cast<FitLabel*>(m_w->detailLabel(DetailLabel::Data1));
+        QVERIFY(label);
+        const QString whole = u'《' + title + u'》';
+        QCOMPARE(label->text(), whole);
+        const QString shown = label->shownText();
+        const QFontMetricsF m(label->font());
+        if (m.horizontalAdvance(whole) <= label->width()) {
+            QCOMPARE(shown, whole);
+        } else {
+            QVERIFY2(shown.startsWith(u'《') && shown.endsWith(QStringLiteral("…》")),
+                     qPrintable(shown));
+            const QString kept = shown.mid(1, shown.size() - 3);
+            QVERIFY(title.startsWith(kept));
+            QVERIFY(kept.size() >= 4);
+            if (wholeWords)
+                QVERIFY2(title.at(kept.size()) == u' ', qPrintable(kept));
+        }
+        // Drawn whole, and using the room it has.
+        const QColor red = label->palette().color(QPalette::WindowText);
+        const auto [first, last] = InkColumns(DrawnOnWhite(label));
+        const auto [freeFirst, freeLast] = InkColumns(TextOnWhite(shown, label->font(), red));
+        QVERIFY(std::abs((last - first) - (freeLast - freeFirst)) <= 1);
+        if (shown != whole)
+            QVERIFY2(last > label->width() * 3 / 4, qPrintable(QString::number(last)));
     }
 };
 
