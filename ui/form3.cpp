@@ -204,6 +204,30 @@ void Form3::applySkin(const SkinScreen::FindSkin& skin)
     update();
 }
 
+void Form3::showActivated(QWidget* returnTo)
+{
+    m_returnTo = returnTo && returnTo->window() != this ? returnTo : nullptr;
+    show();
+    raise();
+    activateWindow();
+    m_findMsg->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form3::hideReturningFocus(QWidget* otherwise)
+{
+    const bool hadKeyboard = isActiveWindow();
+    hide();
+    QWidget* to = m_returnTo && m_returnTo->isVisible() ? m_returnTo.data() : otherwise;
+    m_returnTo = nullptr;
+    // The user went on elsewhere meanwhile: the keyboard stays there.
+    if (!hadKeyboard || !to || !to->isVisible())
+        return;
+    to->activateWindow();
+    // A window given back keeps the control it had.
+    if (to != to->window())
+        to->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void Form3::paintEvent(QPaintEvent*)
 {
     if (m_background.isNull())
