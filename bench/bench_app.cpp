@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -474,6 +475,61 @@ void BM_CountStats(benchmark::State& st)
 }
 BENCHMARK(BM_CountStats)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A key pressed and released on a list, as the keyboard delivers it.
+void keyOn(QWidget* w, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// One keystroke of type to find on the main list of all 5000 records, to the
+// painted list and panel. "far": the last 9 of 4999, moving the row from 499
+// to 4999; "none": a letter no title begins with, so every title is read.
+void BM_TypeToFind(benchmark::State& st, bool far)
+{
+    Program* p = program(st);
+    if (!p)
+        return;
+    showAll(*p);
+    RecordList* list = p->main->animeBox();
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(3600000);
+    const QString digits = QStringLiteral("4999");
+    Step step(st);
+    int row = -1;
+    for (auto _ : st) {
+        // Any other key ends the typing; then back to the first row. Only
+        // the keystrokes are timed.
+        keyOn(list, Qt::Key_Up, QString());
+        list->setCurrentGridRow(0);
+        p->settle();
+        if (far) {
+            for (QChar d : digits.chopped(1))
+                keyOn(list, Qt::Key_0 + (d.unicode() - u'0'), QString(d));
+            p->settle();
+            step.time([&] {
+                keyOn(list, Qt::Key_9, QStringLiteral("9"));
+                p->settle();
+            });
+        } else {
+            step.time([&] {
+                keyOn(list, Qt::Key_V, QStringLiteral("v"));
+                p->settle();
+            });
+        }
+        row = list->currentGridRow();
+    }
+    keyOn(list, Qt::Key_Up, QString());
+    QApplication::setKeyboardInputInterval(interval);
+    st.counters["row"] = row;
+    st.counters["rows"] = p->state->ListCount;
+    step.finish(far ? "typetofind_far" : "typetofind_none");
+}
+BENCHMARK_CAPTURE(BM_TypeToFind, far, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TypeToFind, none, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Backup of the previous file and the new catalogue, both through temporary
 // files, in the program's own directory (a temporary one).
 void BM_SaveDatabase(benchmark::State& st)
@@ -549,7 +605,9 @@ void printSummary()
                                {"acom5_off", "ACom5, view switched off"},
                                {"findtext_none", "FindText, no match"},
                                {"findtext_all", "FindText, every record"},
-                               {"countstats", "CountStats"}};
+                               {"countstats", "CountStats"},
+                               {"typetofind_far", "type to find, a keystroke moving the row"},
+                               {"typetofind_none", "type to find, a keystroke finding nothing"}};
     for (const auto& f : frames) {
         if (has(f[0]))
             std::printf("  %-46s %7.2f ms (CPU %.2f) = %.2fx of a 60 Hz frame\n", f[1], r.at(f[0]),

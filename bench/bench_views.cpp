@@ -1,8 +1,10 @@
 // Refresh, search and statistics over a full table of 5000 records, core only.
 
+#include "bench_data.h"
 #include "details.h"
 #include "lists.h"
 #include "null_screens.h"
+#include "pinyin.h"
 #include "state.h"
 #include "statistics.h"
 #include "view_modes.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,68 @@ void BM_ShowListDetails(benchmark::State& st)
     }
 }
 BENCHMARK(BM_ShowListDetails);
+
+// Titles of 4-13 common hanzi, as the whole-program bench has them, all listed.
+State& HanziTitles()
+{
+    static const std::unique_ptr<State> s = [] {
+        auto st = BenchData::fullCatalogue();
+        NullScreen screen;
+        st->ViewMode = View::All;
+        RefreshList(*st, screen);
+        return st;
+    }();
+    return *s;
+}
+
+// What a pinyin key per title would be made of: the readings of each of its
+// characters, for all 5000 titles. The program keeps no such keys (a
+// keystroke reads the table directly); this is what they would cost.
+void BM_TitleReadings(benchmark::State& st)
+{
+    const State& s = HanziTitles();
+    size_t bytes = 0, readings = 0;
+    for (auto _ : st) {
+        std::vector<std::vector<Readings>> keys(State::MaxRecords);
+        bytes = keys.capacity() * sizeof(keys[0]);
+        readings = 0;
+        for (int slot = 1; slot <= s.RecCount; ++slot) {
+            const QString* title = s.at(Field::Title, slot).textPtr();
+            std::vector<Readings>& key = keys[size_t(slot - 1)];
+            key.reserve(size_t(title->size()));
+            for (QChar c : *title)
+                key.push_back(ReadingsOf(c.unicode()));
+            bytes += key.capacity() * sizeof(Readings);
+            for (const Readings& r : key)
+                readings += size_t(r.size());
+        }
+        benchmark::DoNotOptimize(keys.data());
+    }
+    st.counters["titles"] = s.RecCount;
+    st.counters["readings"] = double(readings);
+    st.counters["key_KiB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_TitleReadings)->Unit(benchmark::kMillisecond);
+
+// One keystroke's search over the 5000 rows of the view of all records, from
+// the first row.
+void BM_TypedRow(benchmark::State& st, const QString& typed, bool grows)
+{
+    const State& s = HanziTitles();
+    int row = -1;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(row = TypedRow(s, ActiveList::Main, typed, 0, grows));
+    st.counters["row"] = row;
+}
+// No pinyin begins with v: every title is read and none matches.
+BENCHMARK_CAPTURE(BM_TypedRow, no_match, QStringLiteral("v"), false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypedRow, two_letters, QStringLiteral("zh"), true)
+    ->Unit(benchmark::kMicrosecond);
+// Long enough to pass the first characters of many titles before failing.
+BENCHMARK_CAPTURE(BM_TypedRow, long_text, QStringLiteral("shishishishishishishishi"), true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TypedRow, row_number, QStringLiteral("4999"), true)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include "pinyin.h"
+
 #include <Qt>
 
 CharCode CharCodeOf(int qtKey, const QString& text)
@@ -72,6 +74,29 @@ KeyCommand KeyUpCommand(ListBox list, KeyCode code)
     default:
         return KeyCommand::None;
     }
+}
+
+char16_t TypeToFindChar(const QString& text, bool ctrlOrAlt, bool keypad)
+{
+    if (ctrlOrAlt || keypad || text.size() != 1)
+        return 0;
+    const char16_t c = text.at(0).unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+        return c;
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c - u'A' + u'a');
+    return 0;
+}
+
+bool TypedText::add(char16_t c, qint64 ms, int intervalMs)
+{
+    const bool grows = !m_text.isEmpty() && ms - m_last <= intervalMs;
+    m_last = ms;
+    if (!grows)
+        m_text.clear();
+    if (m_text.size() < MaxTyped)
+        m_text += QChar(c);
+    return grows;
 }
 
 EditorKeyCommand EditorKeyPress(CharCode code)

@@ -50,6 +50,28 @@ enum class KeyCommand {
 KeyCommand KeyPressCommand(ListBox list, CharCode code);
 KeyCommand KeyUpCommand(ListBox list, KeyCode code);
 
+// Type to find, on either list. The letter or digit a key press adds to what
+// is being typed ('a'..'z', '0'..'9'), or 0 when the key is not collected:
+// with Ctrl or Alt held, from the keypad, or not a letter or digit.
+char16_t TypeToFindChar(const QString& text, bool ctrlOrAlt, bool keypad);
+
+// What is being typed to find a row: letters and digits that follow each
+// other within the keyboard's input interval.
+class TypedText
+{
+public:
+    // Adds `c`, typed at `ms` on a steady clock; after a longer pause than
+    // `intervalMs` the text starts afresh. True when it grew, false when it
+    // started anew.
+    bool add(char16_t c, qint64 ms, int intervalMs);
+    void clear() { m_text.clear(); }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+    qint64 m_last = 0;
+};
+
 // --- the record editor: Esc closes it without storing ---
 
 enum class EditorKeyCommand { None, Close };

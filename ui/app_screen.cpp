@@ -6,6 +6,7 @@
 #include "form3.h"
 #include "lifecycle.h"
 #include "question_box.h"
+#include "record_list.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -279,10 +280,14 @@ void AppScreen::setFindWindowShown(bool shown)
     if (!m_find)
         createHiddenWindows();
     if (shown) {
-        m_find->show();
-        m_find->raise();
+        // The keys go back to the list they came from; the main list when
+        // the window was opened by the mouse with no list focused.
+        QWidget* from = QApplication::focusWidget();
+        if (!from && m_main && m_main->isVisible())
+            from = m_main->animeBox();
+        m_find->showActivated(from);
     } else {
-        m_find->hide();
+        m_find->hideReturningFocus(m_editor && m_editor->isVisible() ? m_editor.data() : nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "details.h"
 #include "drawer.h"
 #include "find_window.h"
+#include "fit_text.h"
 #include "lifecycle.h"
 #include "lists.h"
 #include "picture_box.h"
@@ -95,7 +96,9 @@ void Form1::buildDetails()
     static const char* const names[] = {"Data1", "Data2",   "Data3",   "Data4",   "Data5",
                                         "Data6", "Data7_0", "Data7_1", "Data7_2", "Data8"};
     for (const Spec& sp : specs) {
-        auto* l = new QLabel(this);
+        // A long title is cut with "…" rather than mid-word at the edge.
+        QLabel* l = sp.label == DetailLabel::Data1 ? new FitLabel(FitLabel::Fit::Elide, this)
+                                                   : new QLabel(this);
         l->setObjectName(QString::fromLatin1(names[int(sp.label)]));
         l->setGeometry(sp.rect);
         l->setAttribute(Qt::WA_TranslucentBackground);

@@ -264,12 +264,17 @@ EditorFields Form2::fields() const
 
 void Form2::showFields()
 {
-    m_data1->setText(m_fields.data1);
-    m_data4->setText(m_fields.data4);
-    m_data8->setText(m_fields.data8);
+    // A text wider than its box shows its beginning ("A-1-203", not "-1-203").
+    const auto show = [](QLineEdit* box, const QString& text) {
+        box->setText(text);
+        box->home(false);
+    };
+    show(m_data1, m_fields.data1);
+    show(m_data4, m_fields.data4);
+    show(m_data8, m_fields.data8);
     m_data7->setPlainText(SynopsisForBox(m_fields.data7));
     m_disc->setValue(m_fields.discPosition);
-    m_data3->setText(DiscText(m_fields));
+    show(m_data3, DiscText(m_fields));
     for (Choice g : Groups)
         showChoices(g);
 }

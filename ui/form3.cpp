@@ -5,6 +5,7 @@
 #include "accessibility.h"
 
 #include "find_window.h"
+#include "fit_text.h"
 #include "keys.h"
 #include "picture_box.h"
 
@@ -56,7 +57,9 @@ Form3::Form3(State& state, Screens screen, QWidget* parent)
         {{208, 168, 41, 25}, red, "★"},         {{280, 168, 41, 25}, red, "☆"},
     };
     for (int i = 0; i < 14; ++i) {
-        auto* l = new QLabel(this);
+        // Up to six digits in a label made for three: the figure is drawn
+        // smaller rather than cut.
+        auto* l = new FitLabel(FitLabel::Fit::Shrink, this);
         l->setObjectName(QStringLiteral("List%1").arg(i + 1));
         l->setGeometry(figures[i].rect);
         l->setAttribute(Qt::WA_TranslucentBackground);
@@ -199,6 +202,30 @@ void Form3::applySkin(const SkinScreen::FindSkin& skin)
     m_findCom->setPicture(dir + skin.findCom);
     m_findPad->setPicture(dir + skin.findPad);
     update();
+}
+
+void Form3::showActivated(QWidget* returnTo)
+{
+    m_returnTo = returnTo && returnTo->window() != this ? returnTo : nullptr;
+    show();
+    raise();
+    activateWindow();
+    m_findMsg->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form3::hideReturningFocus(QWidget* otherwise)
+{
+    const bool hadKeyboard = isActiveWindow();
+    hide();
+    QWidget* to = m_returnTo && m_returnTo->isVisible() ? m_returnTo.data() : otherwise;
+    m_returnTo = nullptr;
+    // The user went on elsewhere meanwhile: the keyboard stays there.
+    if (!hadKeyboard || !to || !to->isVisible())
+        return;
+    to->activateWindow();
+    // A window given back keeps the control it had.
+    if (to != to->window())
+        to->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Form3::paintEvent(QPaintEvent*)

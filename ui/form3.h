@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -23,6 +24,13 @@ public:
     void setFindMode(int mode);
     void setStatLabel(int index, const QString& text);
     void applySkin(const SkinScreen::FindSkin& skin);
+
+    // Shows the window with the keyboard in FindMsg, also where no window
+    // manager hands it over; `returnTo` gets the keyboard back at the close.
+    void showActivated(QWidget* returnTo);
+    // Hides the window. If it had the keyboard, the keyboard goes back to
+    // where it came from, or to `otherwise` when that is out of sight.
+    void hideReturningFocus(QWidget* otherwise);
 
     QLineEdit* findMsg() const { return m_findMsg; }
     QLineEdit* findDisc() const { return m_findDisc; }
@@ -58,4 +66,5 @@ private:
     QPixmap m_background;
     QString m_backgroundName;
     bool m_updatingDisc = false;
+    QPointer<QWidget> m_returnTo;
 };

@@ -1,13 +1,18 @@
 #include "record_list.h"
 
+#include "fit_text.h"
 #include "pictures.h"
 
 #include "lists.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+
+#include <algorithm>
 
 RecordListModel::RecordListModel(const State& state, Kind kind, QObject* parent)
     : QAbstractListModel(parent), m_state(state), m_kind(kind)
@@ -78,9 +83,36 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->setFont(option.font);
     painter->setPen(current ? QColor(Qt::white) : QColor(Qt::black));
-    const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                       Qt::ElideRight, textRect.width());
-    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
+    const qsizetype split = RowTitleStart(text);
+    if (split < 0) {
+        painter->drawText(textRect, flags,
+                          option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        return;
+    }
+    // The number in a column of its own, so that no number runs into its
+    // title and every title starts at the same place.
+    const QString number = text.left(split).trimmed();
+    const int titleLeft = std::max(TitleLeft(option.fontMetrics),
+                                   option.fontMetrics.horizontalAdvance(u' ' + number + u' '));
+    QRect numberRect = textRect;
+    numberRect.setLeft(textRect.left() + option.fontMetrics.horizontalAdvance(u' '));
+    painter->drawText(numberRect, flags, number);
+    QRect titleRect = textRect;
+    titleRect.setLeft(textRect.left() + titleLeft);
+    painter->drawText(titleRect, flags,
+                      ElideWords(text.mid(split), QFontMetricsF(option.font, painter->device()),
+                                 titleRect.width()));
+}
+
+int RowDelegate::TitleLeft(const QFontMetrics& metrics)
+{
+    int digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        digit = std::max(digit, metrics.horizontalAdvance(QChar(d)));
+    const int digits = 4; // ids go up to 5000
+    return metrics.horizontalAdvance(u' ') * 2 + digit * digits + metrics.horizontalAdvance(u'.');
 }
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -102,6 +134,53 @@ RecordList::RecordList(const ::State& state, RecordListModel::Kind kind, QWidget
     QFont f(QStringLiteral("宋体"));
     f.setPointSize(12);
     setFont(f);
+
+    m_clock.start();
+    m_typingEnds.setSingleShot(true);
+    connect(&m_typingEnds, &QTimer::timeout, this, &RecordList::endTyping);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("TypingHint"));
+    QFont hf(QStringLiteral("宋体"));
+    hf.setPixelSize(12);
+    m_hint->setFont(hf);
+    m_hint->setMargin(2);
+    m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hint->setAutoFillBackground(true);
+    m_hint->hide();
+}
+
+void RecordList::typeToFind(char16_t c)
+{
+    const int interval = QApplication::keyboardInputInterval();
+    const bool grows = m_typed.add(c, m_clock.elapsed(), interval);
+    const ActiveList list =
+        m_model->kind() == RecordListModel::Kind::Main ? ActiveList::Main : ActiveList::Wait;
+    const int row = TypedRow(m_model->state(), list, m_typed.text(), currentGridRow(), grows);
+    // A move like the arrow keys': the current record shows in the panel.
+    if (row >= 0 && row != currentGridRow())
+        setCurrentIndex(m_model->index(row, 0));
+
+    m_hint->setText(row >= 0 ? QStringLiteral("查找：%1").arg(m_typed.text())
+                             : QStringLiteral("查找：%1（没有找到）").arg(m_typed.text()));
+    QPalette p = m_hint->palette();
+    p.setColor(QPalette::Window, row >= 0 ? QColor(20, 56, 140) : QColor(150, 30, 30));
+    p.setColor(QPalette::WindowText, Qt::white);
+    m_hint->setPalette(p);
+    m_hint->adjustSize();
+    // Bottom right of the rows, clear of the scroll bar.
+    const QRect rows = viewport()->geometry();
+    m_hint->move(std::max(0, rows.right() + 1 - m_hint->width() - 2),
+                 std::max(0, rows.bottom() + 1 - m_hint->height() - 2));
+    m_hint->show();
+    m_hint->raise();
+    m_typingEnds.start(interval);
+}
+
+void RecordList::endTyping()
+{
+    m_typingEnds.stop();
+    m_typed.clear();
+    m_hint->hide();
 }
 
 void RecordList::fill(int rows)
@@ -154,6 +233,14 @@ void RecordList::mouseDoubleClickEvent(QMouseEvent* e)
 void RecordList::keyPressEvent(QKeyEvent* e)
 {
     QListView::keyPressEvent(e);
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const char16_t typed =
+        TypeToFindChar(e->text(), mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier),
+                       mods & Qt::KeypadModifier);
+    if (typed)
+        typeToFind(typed);
+    else if (!m_typed.text().isEmpty() && e->key() != Qt::Key_Shift && e->key() != Qt::Key_CapsLock)
+        endTyping(); // any other key ends the typing: the next letter starts afresh
     emit keyPressed(e);
 }
 

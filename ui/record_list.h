@@ -1,10 +1,15 @@
 #pragma once
 
+#include "keys.h"
 #include "state.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+class QLabel;
 
 // Rows of the main list or the waiting list, read straight from the index
 // arrays; a refresh resets the model instead of building items.
@@ -20,6 +25,8 @@ public:
     RecordListModel(const State& state, Kind kind, QObject* parent = nullptr);
 
     void setRows(int rows);
+    const State& state() const { return m_state; }
+    Kind kind() const { return m_kind; }
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -43,6 +50,9 @@ public:
 
     // The row text ends here, clear of the location tag at the bar's right end.
     static constexpr int TextRight = 298;
+    // Where the titles begin, after the widest row number and a space, from
+    // the left of the row: the same in every row, whatever its number.
+    static int TitleLeft(const QFontMetrics& metrics);
 };
 
 // One-column grid with no header. Only changes the user makes reach
@@ -59,9 +69,11 @@ public:
     void setCurrentGridRow(int row);
     int currentGridRow() const;
     RecordListModel* recordModel() const { return m_model; }
-    // No type-ahead: Space and the digits are the main window's commands and
-    // must not move the current row.
+    // Qt's own type-ahead is replaced by the search by pinyin and row number
+    // below, which leaves Space, Enter and the keypad to their commands.
     void keyboardSearch(const QString&) override {}
+    // Shows what is being typed to find a row while it is collected.
+    QLabel* typingHint() const { return m_hint; }
 
 signals:
     void userRowChanged(int gridRow);
@@ -80,6 +92,13 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    void typeToFind(char16_t c);
+    void endTyping();
+
     RecordListModel* m_model;
     bool m_silent = false;
+    TypedText m_typed;
+    QElapsedTimer m_clock;
+    QTimer m_typingEnds;
+    QLabel* m_hint = nullptr;
 };

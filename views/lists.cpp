@@ -2,7 +2,10 @@
 
 #include "details.h"
 #include "field_rules.h"
+#include "pinyin.h"
 #include "view_modes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +201,36 @@ void SubBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow)
     SetBackground(s, screen);
     s.WaitRow = gridRow + 1;
     ShowWaitDetails(s, screen);
+}
+
+int TypedRow(const State& s, ActiveList list, QStringView typed, int gridRow, bool grows)
+{
+    const bool wait = list == ActiveList::Wait;
+    const std::array<int, State::Slots>& index = wait ? s.WaitIndex : s.ListIndex;
+    const int rows = wait ? s.WaitCount : s.ListCount;
+    if (rows <= 0 || typed.isEmpty())
+        return -1;
+    bool digits = true;
+    for (QChar c : typed)
+        digits = digits && c >= u'0' && c <= u'9';
+    if (digits) {
+        // The number shown at the start of the row, the record's id.
+        const int number = typed.size() <= 4 ? typed.toInt() : 0;
+        for (int k = 1; k <= rows; ++k) {
+            if (number > 0 && index[k] == number)
+                return k - 1;
+        }
+        return -1;
+    }
+    const int first = std::max(grows ? gridRow : gridRow + 1, 0) % rows;
+    for (int i = 0; i < rows; ++i) {
+        const int row = (first + i) % rows;
+        const Cell& title = s.at(Field::Title, index[row + 1]);
+        const QString* text = title.textPtr();
+        if (text ? TitleBeginsWithTyped(*text, typed) : TitleBeginsWithTyped(title.text(), typed))
+            return row;
+    }
+    return -1;
 }
 
 QList<int> FirstRowsOfEachView(const State& s, int rows)

@@ -35,6 +35,11 @@ enum class RowPicture { None, A1, A2, B, C, D, ST, REG, WAIT };
 
 // " 7.   《title》": the same text in both lists.
 QString RowText(const State& s, int slot);
+// Where the title part of a row text begins: its first "《" (-1 if none).
+inline qsizetype RowTitleStart(QStringView rowText)
+{
+    return rowText.indexOf(u'《');
+}
 RowPicture MainRowPicture(const State& s, int slot);
 inline RowPicture WaitRowPicture()
 {
@@ -50,6 +55,13 @@ int WaitRowSlot(const State& s, int gridRow);
 // 0 when there is none.
 int CurrentListSlot(const State& s);
 int CurrentWaitSlot(const State& s);
+
+// Type to find: the grid row (from 0) of `list` (Main or Wait) that typing
+// `typed` leads to, or -1 when no row answers. Digits alone name the row with
+// that number; anything else finds the first title that begins with it
+// (TitleBeginsWithTyped), from the row after `gridRow`, or from `gridRow`
+// itself while the typing `grows`, wrapping round at the end.
+int TypedRow(const State& s, ActiveList list, QStringView typed, int gridRow, bool grows);
 
 // Slots of the first `rows` rows of each location filter and of all records,
 // in slot order: what the first view the user picks will show first.

@@ -458,6 +458,30 @@ private slots:
         QVERIFY(ctl("DAT1_4P")->isVisible());
     }
 
+    // A text wider than its box shows its beginning, not its end: "A-1-203",
+    // not "-1-203".
+    void editShowsTheStartOfEachText()
+    {
+        m_state->at(Field::Title, 3) =
+            Cell(QStringLiteral("Mobile Suit Gundam 機動戦士ガンダム 第08MS小隊 劇場版"));
+        m_state->at(Field::Genre, 3) = Cell(QStringLiteral("科幻机甲战争"));
+        m_state->at(Field::DiscNo, 3) = Cell(QStringLiteral("A-1-203"));
+        m_state->at(Field::Synopsis, 3) = Cell(QStringLiteral("开头\r\n").repeated(30));
+        m_state->ListRow = 3;
+        RefreshList(*m_state, *m_screen);
+        EditRecord(*m_state, *m_screen);
+        QVERIFY(QTest::qWaitForWindowExposed(m_ed));
+        for (const char* name : {"Data1", "Data4", "Data8"}) {
+            QLineEdit* b = box(name);
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) > b->width(), name);
+            QCOMPARE(b->cursorPosition(), 0);
+            QVERIFY2(b->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() <= 2, name);
+        }
+        QCOMPARE(synopsis()->textCursor().position(), 0);
+        QCOMPARE(synopsis()->verticalScrollBar()->value(), 0);
+        QVERIFY(synopsis()->verticalScrollBar()->maximum() > 0);
+    }
+
     // In edit mode "下一记录" shows its own resting picture, drawn as it is,
     // not a greyed copy of the plain one.
     void addNextRestsInEditMode()

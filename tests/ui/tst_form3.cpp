@@ -2,9 +2,13 @@
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
 #include "find_window.h"
+#include "fit_text.h"
 #include "form3.h"
 #include "picture_box.h"
 #include "skins.h"
+#include "window_support.h"
+
+#include <QFontInfo>
 
 #include <QtTest/QTest>
 
@@ -198,6 +202,57 @@ private slots:
         QCOMPARE(m_w->findDisc()->text(), QStringLiteral("99"));
         m_w->disc()->triggerAction(QAbstractSlider::SliderSingleStepSub);
         QCOMPARE(m_w->findDisc()->text(), QStringLiteral("99"));
+    }
+
+    // Up to 495000 discs (5000 records of 99) and any share: each figure is
+    // drawn whole in its label, in the label's font made only as small as
+    // the figure needs.
+    void figuresShowWhole_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<QString>("figure");
+        for (int i = 1; i <= 14; ++i)
+            QTest::addRow("List%d, six digits", i) << i << (i == 4 ? "100.00%" : "495000");
+        QTest::newRow("List5, three digits") << 5 << "999";
+        QTest::newRow("List1, one digit") << 1 << "0";
+    }
+    void figuresShowWhole()
+    {
+        QFETCH(int, label);
+        QFETCH(QString, figure);
+        open();
+        m_w->setStatLabel(label, figure);
+        auto* l = qobject_cast<FitLabel*>(m_w->list(label));
+        QVERIFY(l);
+        QCOMPARE(l->text(), figure);
+        const QFont shown = l->shownFont();
+        QCOMPARE(shown.family(), l->font().family());
+        QVERIFY(shown.bold());
+        const int size = QFontInfo(l->font()).pixelSize();
+        const int px = QFontInfo(shown).pixelSize();
+        QVERIFY(px <= size);
+        // No smaller than needed: a pixel more would not fit, by its advance
+        // or by the ink of its last glyph.
+        const auto fits = [&](const QFont& f) {
+            const QFontMetricsF m(f);
+            return m.horizontalAdvance(figure) <= l->width() &&
+                   m.tightBoundingRect(figure).right() <= l->width();
+        };
+        QVERIFY(fits(shown));
+        if (px < size) {
+            QFont larger = shown;
+            larger.setPixelSize(px + 1);
+            QVERIFY(!fits(larger));
+        }
+        // Drawn as wide as the figure is: nothing cut at the label's edge.
+        const QColor colour = l->palette().color(QPalette::WindowText);
+        const auto [first, last] = InkColumns(DrawnOnWhite(l));
+        const auto [freeFirst, freeLast] = InkColumns(TextOnWhite(figure, shown, colour));
+        QVERIFY(first >= 0 && last < l->width());
+        QVERIFY2(std::abs((last - first) - (freeLast - freeFirst)) <= 1,
+                 qPrintable(QStringLiteral("drawn %1 px of %2")
+                                .arg(last - first + 1)
+                                .arg(freeLast - freeFirst + 1)));
     }
 
     void skinReachesTheHiddenWindow()

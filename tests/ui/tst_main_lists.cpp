@@ -1,11 +1,15 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
+#include "drawer.h"
+#include "fit_text.h"
 #include "form1.h"
+#include "form2.h"
 #include "lists.h"
 #include "record_list.h"
 #include "window_support.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -47,6 +51,7 @@ private slots:
     {
         m_screen.reset();
         m_state.reset();
+        QApplication::setKeyboardInputInterval(-1);
     }
 
     void refreshFillsBothListsAndUncovers()
@@ -120,6 +125,146 @@ private slots:
         QTest::mouseClick(m_w->detailLabel(DetailLabel::Data7_1), Qt::LeftButton);
         QCOMPARE(detail(DetailLabel::Data7_0), QString(4, QChar(u'x')));
         QCOMPARE(detail(DetailLabel::Data7_1), QString());
+    }
+
+    // A title too long for the panel ends in "…" where it is cut, at the end
+    // of a Latin word, and shows whole in the tool tip of its row.
+    void longTitleInThePanel_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("wholeWords");
+        QTest::newRow("Latin words")
+            << "Brave Battle Warriors and the Crystal Kingdom of Endless Sky" << true;
+        QTest::newRow("Chinese") << QStringLiteral("晨光列车").repeated(15) << false;
+        QTest::newRow("mixed")
+            << QStringLiteral("机动战士高达 Mobile Suit Gundam 逆袭的夏亚 Char's Counterattack")
+            << true;
+        QTest::newRow("one long word")
+            << "SupercalifragilisticexpialidociousSuperheroesofthenorthskyxx" << false;
+        QTest::newRow("short") << QStringLiteral("晨光列车") << false;
+    }
+    void longTitleInThePanel()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, wholeWords);
+        m_state->at(Field::Title, 1) = Cell(title);
+        RefreshList(*m_state, *m_screen);
+        auto* label = qobject_cast<FitLabel*>(m_w->detailLabel(DetailLabel::Data1));
+        QVERIFY(label);
+        const QString whole = u'《' + title + u'》';
+        QCOMPARE(label->text(), whole);
+        const QString shown = label->shownText();
+        const QFontMetricsF m(label->font());
+        if (m.horizontalAdvance(whole) <= label->width()) {
+            QCOMPARE(shown, whole);
+        } else {
+            QVERIFY2(shown.startsWith(u'《') && shown.endsWith(QStringLiteral("…》")),
+                     qPrintable(shown));
+            const QString kept = shown.mid(1, shown.size() - 3);
+            QVERIFY(title.startsWith(kept));
+            QVERIFY(kept.size() >= 4);
+            if (wholeWords)
+                QVERIFY2(title.at(kept.size()) == u' ', qPrintable(kept));
+        }
+        // Drawn whole, and using the room it has.
+        const QColor red = label->palette().color(QPalette::WindowText);
+        const auto [first, last] = InkColumns(DrawnOnWhite(label));
+        const auto [freeFirst, freeLast] = InkColumns(TextOnWhite(shown, label->font(), red));
+        QVERIFY(std::abs((last - first) - (freeLast - freeFirst)) <= 1);
+        if (shown != whole)
+            QVERIFY2(last > label->width() * 3 / 4, qPrintable(QString::number(last)));
+    }
+
+    void typingFindsARow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("initials") << "cglc" << 4;
+        QTest::newRow("full pinyin") << "chenguanglieche" << 4;
+        QTest::newRow("mixed") << "chenglc" << 4;
+        QTest::newRow("other reading") << "zhangmen" << 6;
+        QTest::newRow("Latin") << "CLAN" << 8;
+        QTest::newRow("row number") << "11" << 10;
+        QTest::newRow("no match leaves the row") << "xq" << 0;
+    }
+    void typingFindsARow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QApplication::setKeyboardInputInterval(60000);
+        const QStringList titles = {"晨光列车", "长门有希", "Clannad"};
+        for (int i = 0; i < titles.size(); ++i)
+            m_state->at(Field::Title, 5 + 2 * i) = Cell(titles[i]);
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = m_w->animeBox();
+        list->setFocus();
+        QCOMPARE(list->currentGridRow(), 0);
+        for (QChar c : typed)
+            QTest::keyClick(list, c.toLatin1());
+        QCOMPARE(list->currentGridRow(), row);
+        // As the arrow keys do: the record shows, the active list stays.
+        QCOMPARE(m_state->ListRow, row + 1);
+        QCOMPARE(detail(DetailLabel::Data1),
+                 u'《' + m_state->at(Field::Title, row + 1).text() + u'》');
+        QCOMPARE(m_state->FocusList, ActiveList::Main);
+        QVERIFY(list->typingHint()->isVisible());
+        QVERIFY(list->typingHint()->text().contains(typed.toLower()));
+        QCOMPARE(list->typingHint()->text().contains(QStringLiteral("没有找到")), row == 0);
+        QVERIFY(list->rect().contains(list->typingHint()->geometry()));
+    }
+
+    void typingStartsAfreshAfterAPause()
+    {
+        QApplication::setKeyboardInputInterval(150);
+        m_state->at(Field::Title, 3) = Cell(QStringLiteral("晨光"));
+        m_state->at(Field::Title, 8) = Cell(QStringLiteral("Gankutsuou"));
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = m_w->animeBox();
+        QTest::keyClick(list, 'c');
+        QCOMPARE(list->currentGridRow(), 2);
+        QTRY_VERIFY(!list->typingHint()->isVisible());
+        // "g" alone now, not "cg".
+        QTest::keyClick(list, 'g');
+        QCOMPARE(list->currentGridRow(), 7);
+    }
+
+    void typingInTheWaitingList()
+    {
+        QApplication::setKeyboardInputInterval(60000);
+        m_state->at(Field::Title, 9) = Cell(QStringLiteral("进击的巨人"));
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = m_w->subBox();
+        QTest::keyClicks(list, QStringLiteral("jjd"));
+        QCOMPARE(list->currentGridRow(), 2);
+        QCOMPARE(m_state->WaitRow, 3);
+        QCOMPARE(detail(DetailLabel::Data1), QStringLiteral("《进击的巨人》"));
+        QCOMPARE(m_state->FocusList, ActiveList::Main);
+        QCOMPARE(m_w->animeBox()->currentGridRow(), 0);
+    }
+
+    // Letters with Ctrl or Alt and the keypad are not typing; Space and the
+    // other keys of the lists keep their commands.
+    void keysThatAreNotTyping()
+    {
+        QApplication::setKeyboardInputInterval(60000);
+        RecordList* list = m_w->animeBox();
+        QTest::keyClick(list, Qt::Key_1, Qt::KeypadModifier);
+        QTest::keyClick(list, Qt::Key_2, Qt::KeypadModifier);
+        QTest::keyClick(list, 'p', Qt::ControlModifier);
+        QTest::keyClick(list, 'p', Qt::AltModifier);
+        QCOMPARE(list->currentGridRow(), 0);
+        QVERIFY(!list->typingHint()->isVisible());
+        // Keypad 0 still works the drawer.
+        QTest::keyClick(list, Qt::Key_0, Qt::KeypadModifier);
+        QVERIFY(m_w->drawer()->openTimer()->isActive());
+        // Typing, then Space: the editor opens to add, as Space always does.
+        QTest::keyClick(list, '1');
+        QCOMPARE(list->currentGridRow(), 0);
+        QVERIFY(list->typingHint()->isVisible());
+        m_screen->createHiddenWindows();
+        QTest::keyClick(list, Qt::Key_Space);
+        QVERIFY(m_screen->editor()->isVisible());
+        QVERIFY(!list->typingHint()->isVisible());
     }
 };
 

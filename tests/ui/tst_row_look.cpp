@@ -71,10 +71,15 @@ class TestRowLook : public QObject
     // lies behind the letters.
     QImage rowWithoutText(RecordList* list, int row, bool current)
     {
+        return rowWithText(list, row, current, QString());
+    }
+    // The row drawn by the list's own delegate with `text` in place of its own.
+    QImage rowWithText(RecordList* list, int row, bool current, const QString& text)
+    {
         const QModelIndex real = list->model()->index(row, 0);
         QStandardItemModel bare(1, 1);
         QStandardItem* item = new QStandardItem;
-        item->setData(QString(), Qt::DisplayRole);
+        item->setData(text, Qt::DisplayRole);
         item->setData(real.data(RecordListModel::PictureRole), RecordListModel::PictureRole);
         item->setData(real.data(RecordListModel::ActiveRole), RecordListModel::ActiveRole);
         bare.setItem(0, 0, item);
@@ -191,6 +196,44 @@ private slots:
         const QRect tag(304, 3, 28, 14);
         QVERIFY(tag.right() < shown.width());
         QVERIFY2(meanDifference(shown, picture, tag) < 6.0, "the tag is hidden in the current row");
+    }
+
+    // Numbers of one to four digits: each title starts at the same place, and
+    // no number reaches into it.
+    void titlesStartAfterTheWidestNumber()
+    {
+        const QString title = QStringLiteral("晨光列车");
+        const int ids[] = {7, 42, 512, 1606, 5000};
+        m_state->ListCount = 0;
+        for (int id : ids) {
+            PutRecord(*m_state, id, {.title = title, .rating = "★", .location = "B"});
+            m_state->ListIndex[++m_state->ListCount] = id;
+        }
+        m_w->fillMainList(m_state->ListCount);
+        RecordList* list = m_w->animeBox();
+        list->setCurrentGridRow(0);
+        for (int row = 0; row < m_state->ListCount; ++row) {
+            const QString text = list->model()->index(row, 0).data().toString();
+            QCOMPARE(text, RowText(*m_state, ids[row]));
+            const bool current = row == 0;
+            const QImage full = rowWithText(list, row, current, text);
+            const QImage titleAlone =
+                rowWithText(list, row, current, text.mid(RowTitleStart(text)));
+            const QImage behind = rowWithoutText(list, row, current);
+            // Where the title's ink begins when it is drawn without its number.
+            int titleLeft = -1;
+            for (int x = 0; x < full.width() && titleLeft < 0; ++x)
+                if (meanDifference(titleAlone, behind, QRect(x, 0, 1, full.height())) > 3)
+                    titleLeft = x;
+            QVERIFY(titleLeft > 0);
+            const QRect titlePart(titleLeft, 0, full.width() - titleLeft, full.height());
+            const QRect numberPart(0, 0, titleLeft, full.height());
+            QVERIFY2(meanDifference(full, titleAlone, titlePart) == 0.0,
+                     qPrintable(QStringLiteral("row %1: the title moved or the number reached it")
+                                    .arg(ids[row])));
+            QVERIFY2(meanDifference(full, behind, numberPart) > 1.0,
+                     qPrintable(QStringLiteral("row %1: no number").arg(ids[row])));
+        }
     }
 
     void longTitleStopsBeforeTheTag_data()

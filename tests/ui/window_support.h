@@ -7,9 +7,13 @@
 #include "record_list.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QList>
+#include <QPainter>
 #include <QtTest/QTest>
+
+#include <utility>
 
 // ASCII through the keyboard, Chinese as an input method's committed text.
 inline void TypeText(QWidget* w, const QString& text)
@@ -33,6 +37,47 @@ inline QRect RowRect(RecordList* list, int row)
 inline void ClickRow(RecordList* list, int row, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(list->viewport(), button, {}, RowRect(list, row).center());
+}
+
+// A widget's own drawing (no background, no children) over white.
+inline QImage DrawnOnWhite(QWidget* w)
+{
+    QImage img(w->size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    w->render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+    return img;
+}
+
+// Text drawn freely, with room to spare, over white.
+inline QImage TextOnWhite(const QString& text, const QFont& font, const QColor& colour)
+{
+    const QFontMetrics m(font);
+    QImage img(m.horizontalAdvance(text) + 4 * m.height(), 2 * m.height(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(img.rect(), Qt::AlignCenter, text);
+    return img;
+}
+
+// The first and last column holding ink (any channel darker than half), or
+// {-1, -1}.
+inline std::pair<int, int> InkColumns(const QImage& img)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb p = img.pixel(x, y);
+            if (qRed(p) < 128 || qGreen(p) < 128 || qBlue(p) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
 }
 
 // Takes the place of the real message boxes: records each box and answers

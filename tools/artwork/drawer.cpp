@@ -227,8 +227,9 @@ void rowBar(QPainter& p, const QColor& c, Tag tag, const QString& label)
         break;
     }
     case Tag::Unrated:
-        p.setPen(QPen(ink, 1.1));
-        p.drawPath(star(t.center() + QPointF(0, 0.6), 5.6, 2.4));
+        // Words, not a sign: any star here would read as one of the five grades.
+        text(p, t.adjusted(0, 0.2, 0, 0.2), Qt::AlignCenter, QStringLiteral("未评"), cjk(11), ink,
+             haloInk, 0.9);
         break;
     case Tag::Waiting: {
         // An hourglass.
@@ -308,12 +309,13 @@ void addRowBars()
         {"RowSkin_C", QColor(230, 156, 36), Tag::Text, "C", "main-list row, location C"},
         {"RowSkin_D", QColor(222, 92, 128), Tag::Text, "D", "main-list row, location D"},
         {"RowSkin_ST", QColor(128, 138, 152), Tag::None, "", "main-list row, no location"},
-        {"RowSkin_REG", QColor(146, 104, 214), Tag::Unrated, "", "main-list row, no rating"},
+        {"RowSkin_REG", QColor(146, 104, 214), Tag::Unrated, "",
+         "main-list row, no rating (tag 未评)"},
         {"RowSkin_WAIT", QColor(240, 120, 40), Tag::Waiting, "", "waiting-list row"},
     };
     for (const Bar& b : bars) {
         add(QString::fromLatin1(b.name) + QStringLiteral(".jpg"), {355, 20},
-            QString::fromLatin1(b.role),
+            QString::fromUtf8(b.role),
             [b](QPainter& p) { rowBar(p, b.colour, b.tag, QString::fromLatin1(b.label)); });
     }
 }
