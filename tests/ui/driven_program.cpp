@@ -103,7 +103,8 @@ int main(int argc, char* argv[])
                 Form1* w = screen.mainWindow();
                 w->activateWindow();
                 if (QTest::qWaitForWindowActive(w))
-                    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : w,
+                    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                                   : w,
                                        QKeySequence::fromString(rest));
                 say(QStringLiteral("keyed"));
             }
