@@ -90,10 +90,10 @@ QString Text::StepName(const QString& what, const QString& title)
 
 QString Text::UndoItem(const State& s)
 {
-    return Text::Undo + s.History.undoName();
+    return Text::UndoWord + s.History.undoName();
 }
 
 QString Text::RedoItem(const State& s)
 {
-    return Text::Redo + s.History.redoName();
+    return Text::RedoWord + s.History.redoName();
 }

@@ -13,7 +13,8 @@ void Redo(State& s, const Screens& screen);
 
 // A change made to many records at once (an import into the open catalogue)
 // as one step: begin it before the change, commit it after, with the name of
-// what was imported. Only the rows that differ are kept.
+// what was imported. Only the rows that differ are kept; a change refused
+// before it touched the table leaves no step.
 void BeginWholeTableStep(State& s);
 void CommitWholeTableStep(State& s, const QString& fileName);
 
@@ -26,8 +27,8 @@ inline const QString StepPaste = QStringLiteral("粘贴");
 inline const QString StepSetWaiting = QStringLiteral("放入等待区");
 inline const QString StepRemoveWaiting = QStringLiteral("移出等待区");
 inline const QString StepImport = QStringLiteral("导入");
-inline const QString Undo = QStringLiteral("撤销");
-inline const QString Redo = QStringLiteral("重做");
+inline const QString UndoWord = QStringLiteral("撤销");
+inline const QString RedoWord = QStringLiteral("重做");
 
 // "删除《晨光列车》": what the step did and to which record, a long title
 // shortened so that a menu item stays readable.

@@ -109,7 +109,7 @@ bool TableHistory::commit(const State& s, const QString& what)
     m_bytes = 0;
     for (const Step& kept : m_steps)
         m_bytes += kept.bytes;
-    while (m_steps.size() > size_t(MaxSteps) || (m_bytes > MaxBytes && m_steps.size() > 1)) {
+    while (m_steps.size() > size_t(MaxSteps) || (m_bytes > m_byteLimit && m_steps.size() > 1)) {
         m_bytes -= m_steps.front().bytes;
         m_steps.pop_front();
         --m_done;

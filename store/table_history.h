@@ -27,9 +27,10 @@ public:
 
     // The history keeps this many steps; older ones go.
     static constexpr int MaxSteps = 1000;
-    // Old steps also go while the history holds more than this; only
-    // whole-table steps come near it.
-    static constexpr qint64 MaxBytes = qint64(256) << 20;
+    // Old steps also go while the history holds more than this (as bytes()
+    // counts), though never the newest; only whole-table steps come near it.
+    static constexpr qint64 DefaultByteLimit = qint64(256) << 20;
+    void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
 
     // Starts a step: the rows of `rowSlots` as they are now, before the change
     // (and the move). Replaces a step begun and never committed.
@@ -87,4 +88,5 @@ private:
     std::optional<Step> m_pending;
     bool m_pendingWhole = false;
     qint64 m_bytes = 0;
+    qint64 m_byteLimit = DefaultByteLimit;
 };

@@ -361,6 +361,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::fillMainList(int rows)
 {
     m_animeBox->fill(rows);
+    // Every change to the table ends in a refresh: the items follow the history.
     m_undo->refresh();
 }
 

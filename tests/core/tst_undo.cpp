@@ -308,6 +308,8 @@ private slots:
     void stepNames_data();
     void stepNames();
     void keepsTheLastThousandSteps();
+    void bigStepsGiveWayToNewerOnes_data();
+    void bigStepsGiveWayToNewerOnes();
     void importIsOneStep_data();
     void importIsOneStep();
 };
@@ -657,6 +659,35 @@ void TestUndo::keepsTheLastThousandSteps()
     // Back to where the fifth step left it, not to the start.
     QCOMPARE(s->at(Field::Waiting, 1), Cell(1));
     QCOMPARE(s->History.redoCount(), TableHistory::MaxSteps);
+}
+
+void TestUndo::bigStepsGiveWayToNewerOnes_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("kept");
+    // Each edit keeps two synopses of 10 000 characters, 40 000 bytes.
+    QTest::newRow("room for two") << qint64(100000) << 2;
+    QTest::newRow("room for none: the newest stays") << qint64(1000) << 1;
+}
+
+void TestUndo::bigStepsGiveWayToNewerOnes()
+{
+    QFETCH(qint64, limit);
+    QFETCH(int, kept);
+    auto s = Listed(3, 1);
+    s->History.setByteLimit(limit);
+    ScriptedScreen screen;
+    for (int i = 1; i <= 5; ++i) {
+        EditRecord(*s, screen);
+        EditorFields f;
+        DataLoad(*s, f);
+        f.data7 = QString(10000, QChar(u'0' + i));
+        EditorSave(*s, screen, f);
+    }
+    QCOMPARE(s->History.undoCount(), kept);
+    while (s->History.canUndo())
+        Undo(*s, screen);
+    QCOMPARE(s->at(Field::Synopsis, 1).text(), QString(10000, QChar(u'0' + 5 - kept)));
 }
 
 void TestUndo::importIsOneStep_data()
