@@ -4,6 +4,7 @@
 
 #include "lists.h"
 #include "record_commands.h"
+#include "undo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +156,11 @@ void EditorSave(State& s, const Screens& screen, const EditorFields& f)
 {
     if (s.EditFlag == 0)
         MakeRoom(s);
+    else
+        s.History.begin(s, TableHistory::Move::None, s.EditRec, s.EditRec, {s.EditRec});
     DataPut(s, f);
+    s.History.commit(s, Text::StepName(s.EditFlag == 0 ? Text::StepAdd : Text::StepEdit,
+                                       s.at(Field::Title, s.EditRec).text()));
     RefreshList(s, screen.main);
     screen.editor.Form2_Close();
 }
@@ -171,6 +176,7 @@ bool EditorAddNext(State& s, const Screens& screen, EditorFields& f)
     }
     MakeRoom(s);
     DataPut(s, f);
+    s.History.commit(s, Text::StepName(Text::StepAdd, s.at(Field::Title, s.EditRec).text()));
     RefreshList(s, screen.main);
     DataClear(f);
     return true;

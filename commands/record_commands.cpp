@@ -2,6 +2,8 @@
 
 #include "details.h"
 #include "lists.h"
+#include "record_moves.h"
+#include "undo.h"
 
 QString Text::EditCaption(const QString& title)
 {
@@ -21,20 +23,18 @@ QString Text::RemovedFromWaiting(const QString& title)
 void MakeRoom(State& s)
 {
     s.Changes += 1;
+    const int n = s.RecCount + 1;
     if (s.ListRow == 0) {
-        s.RecCount += 1;
-        s.EditRec = s.RecCount;
+        s.History.begin(s, TableHistory::Move::None, n, n, {n});
+        s.RecCount = n;
+        s.EditRec = n;
         return;
     }
-    s.RecCount += 1;
-    const int n = s.RecCount;
+    s.History.begin(s, TableHistory::Move::Down, s.EditRec, n, {s.EditRec, n});
+    s.RecCount = n;
     s.at(Field::Id, n) = Cell(n);
-    // From the end backwards, so nothing is overwritten before it moved on.
     // Field 10 stays with its slot.
-    for (int k = n; k >= s.EditRec + 1; --k) {
-        for (int f = Field::Title; f <= Field::Waiting; ++f)
-            s.at(f, k) = s.at(f, k - 1);
-    }
+    MoveRecordsDown(s, s.EditRec, n);
 }
 
 void AddRecord(State& s, const Screens& screen)
@@ -71,14 +71,14 @@ void DeleteRecord(State& s, const Screens& screen)
                            Text::DeleteTitle) != Answer::Yes)
         return;
     s.EditRec = slot;
-    for (int k = slot; k <= s.RecCount - 1; ++k) {
-        for (int f = Field::Title; f <= Field::Waiting; ++f)
-            s.at(f, k) = s.at(f, k + 1);
-    }
+    const QString title = s.at(Field::Title, slot).text();
+    s.History.begin(s, TableHistory::Move::Up, slot, s.RecCount, {slot, s.RecCount});
+    MoveRecordsUp(s, slot, s.RecCount);
     // The freed slot keeps a stale copy of the last record; readers skip it.
     s.at(Field::Id, s.RecCount) = Cell(0);
     s.RecCount -= 1;
     s.Changes += 1;
+    s.History.commit(s, Text::StepName(Text::StepDelete, title));
     RefreshList(s, screen.main);
 }
 
@@ -104,14 +104,18 @@ void PasteRecord(State& s, const Screens& screen)
     s.at(Field::Id, s.EditRec) = Cell(s.EditRec);
     for (int f = Field::Title; f <= Field::Spare; ++f)
         s.at(f, s.EditRec) = s.ClipData[f];
+    s.History.commit(s, Text::StepName(Text::StepPaste, s.at(Field::Title, s.EditRec).text()));
     RefreshList(s, screen.main);
 }
 
 void SetWaiting(State& s, const Screens& screen)
 {
     if (s.ListRow != 0) {
-        s.at(Field::Waiting, CurrentListSlot(s)) = Cell(1);
+        const int slot = CurrentListSlot(s);
+        s.History.begin(s, TableHistory::Move::None, slot, slot, {slot});
+        s.at(Field::Waiting, slot) = Cell(1);
         s.Changes += 1;
+        s.History.commit(s, Text::StepName(Text::StepSetWaiting, s.at(Field::Title, slot).text()));
     }
     RefreshWaitList(s, screen.main);
 }
@@ -127,8 +131,10 @@ void RemoveWaiting(State& s, const Screens& screen, WaitTarget target)
     screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
                        Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
                        Text::RemoveWaitingTitle);
+    s.History.begin(s, TableHistory::Move::None, slot, slot, {slot});
     s.at(Field::Waiting, slot) = Cell(0);
     s.Changes += 1;
+    s.History.commit(s, Text::StepName(Text::StepRemoveWaiting, s.at(Field::Title, slot).text()));
     RefreshWaitList(s, screen.main);
     ShowWaitDetails(s, screen.main);
     if (s.WaitCount == 0) {

@@ -3,6 +3,7 @@
 #include "cell.h"
 #include "code_page_widths.h"
 #include "field_rules.h"
+#include "table_history.h"
 
 #include <array>
 #include <memory>
@@ -52,6 +53,8 @@ struct State
     // Counts the changes to the table since the start; the recovery file
     // follows it. Every command that changes a record adds one.
     quint64 Changes = 0;
+    // The steps that changed the table, for undo and redo.
+    TableHistory History;
     std::array<Cell, Fields> ClipData;
 
     std::array<int, Slots> ListIndex{};

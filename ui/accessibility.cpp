@@ -177,7 +177,10 @@ QAccessibleInterface* pictureFactory(const QString& key, QObject* object)
         return new PictureButton(p);
     // The program's own windows and panels, plain widgets to Qt: whether they
     // hold stacks is known only once they are built, so each one filters.
-    if (object->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // Qt's own widgets made straight from QWidget (menus, text boxes) keep
+    // the interfaces Qt gives them; Qt's class names, and only Qt's, begin
+    // with a Q.
+    if (object->metaObject()->superClass() == &QWidget::staticMetaObject && !key.startsWith(u'Q'))
         return new StackedPictures(static_cast<QWidget*>(object));
     return nullptr;
 }

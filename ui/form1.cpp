@@ -13,6 +13,7 @@
 #include "record_list.h"
 #include "skins.h"
 #include "text_warmup.h"
+#include "undo_actions.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -206,11 +207,14 @@ void Form1::buildMenus()
     m_menuCom->addSeparator();
     m_find = item(m_menuCom, "MenuCom7", QStringLiteral("统计查询"));
     connect(m_find, &QAction::triggered, this, [this] { Form3_Open(m_state, m_screen); });
+    m_undo = new UndoActions(m_state, m_screen, this);
+    m_undo->addTo(m_menuCom);
 
     m_menuSub = new QMenu(QStringLiteral("辅助菜单"), this);
     m_menuSub->setObjectName(QStringLiteral("MenuSub"));
     connect(item(m_menuSub, "MenuSub1", QStringLiteral("移出")), &QAction::triggered, this,
             [this] { RemoveWaiting(m_state, m_screen, WaitTarget::WaitList); });
+    m_undo->addTo(m_menuSub);
 }
 
 void Form1::connectLists()
@@ -360,6 +364,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::fillMainList(int rows)
 {
     m_animeBox->fill(rows);
+    // Every change to the table ends in a refresh: the items follow the history.
+    m_undo->refresh();
 }
 
 void Form1::setMainCurrentRow(int gridRow)
@@ -370,6 +376,7 @@ void Form1::setMainCurrentRow(int gridRow)
 void Form1::fillWaitList(int rows)
 {
     m_subBox->fill(rows);
+    m_undo->refresh();
 }
 
 void Form1::setWaitCurrentRow(int gridRow)

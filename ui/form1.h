@@ -15,6 +15,7 @@ class Drawer;
 class PictureBox;
 class QMenu;
 class RecordList;
+class UndoActions;
 
 // The main window. Its outer size is 638 x 478 with a fixed single border and
 // caption; the client area below is what the controls are placed in.
@@ -60,6 +61,7 @@ public:
     Drawer* drawer() const { return m_drawer; }
     QMenu* menuCom() const { return m_menuCom; }
     QMenu* menuSub() const { return m_menuSub; }
+    UndoActions* undoActions() const { return m_undo; }
     QTimer* skinTimer() { return &m_skin; }
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
@@ -104,6 +106,7 @@ private:
     QAction* m_paste = nullptr;
     QAction* m_waiting = nullptr;
     QAction* m_find = nullptr;
+    UndoActions* m_undo = nullptr;
     MenuPopper m_popper;
     QTimer m_skin;
 };

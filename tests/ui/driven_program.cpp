@@ -3,6 +3,7 @@
 //   add <title>    stores a new record through the editor's store command
 //   answer yes|no|ok   clicks that button of the open message box
 //   save           saves and ends, as Yes to the exit question does
+//   key <keys>     presses the keys ("Ctrl+Z") in the active main window
 // It prints "box <title>" when a message box shows and "ready" once the main
 // window is up.
 #include "app_screen.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <cstdio>
 #include <unistd.h>
@@ -97,6 +99,14 @@ int main(int argc, char* argv[])
                 say(QStringLiteral("added"));
             } else if (word == QLatin1String("save")) {
                 SaveDatabase(*state, screen);
+            } else if (word == QLatin1String("key")) {
+                Form1* w = screen.mainWindow();
+                w->activateWindow();
+                if (QTest::qWaitForWindowActive(w))
+                    QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                                   : w,
+                                       QKeySequence::fromString(rest));
+                say(QStringLiteral("keyed"));
             }
         }
     });

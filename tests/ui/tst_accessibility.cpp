@@ -220,6 +220,20 @@ private slots:
         QCOMPARE(m_state->at(Field::Media, 1).text(), QString());
     }
 
+    // Qt's own text boxes keep Qt's interface: a listener hears what is typed.
+    void editorTextBoxesReadTheirText()
+    {
+        m_state->ViewMode = View::All;
+        m_state->ListRow = 1;
+        RefreshList(*m_state, *m_screen);
+        EditRecord(*m_state, *m_screen);
+        const QList<QAccessibleInterface*> all = walk(of(m_screen->editor()));
+        QAccessibleInterface* title = one(all, "输入片名");
+        QVERIFY(title);
+        QCOMPARE(title->role(), QAccessible::EditableText);
+        QCOMPARE(title->text(QAccessible::Value), QStringLiteral("晴空"));
+    }
+
     void searchWindowModesAndButton()
     {
         Form3_Open(*m_state, *m_screen);

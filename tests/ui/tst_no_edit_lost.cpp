@@ -351,6 +351,46 @@ private slots:
         QCOMPARE(entries(), QStringList({"Anime.ini", "Backup.txt"}));
     }
 
+    // Killed after Ctrl+Z: the recovery file holds what the undo left, and
+    // the restored catalogue is no step to undo.
+    void killedAfterUndo()
+    {
+        write("Anime.ini", TwoRecords());
+        auto expected = State::create();
+        Catalogue::parseCatalogue(TwoRecords(), *expected);
+        ScriptedScreen fake;
+        QByteArray added[2];
+        for (int i = 0; i < 2; ++i) {
+            EditorFields f;
+            f.data1 = i == 0 ? QStringLiteral("甲") : QStringLiteral("乙");
+            EditorSave(*expected, fake, f);
+            added[i] = Catalogue::serialiseCatalogue(*expected, QDate::currentDate());
+        }
+        {
+            Driven first(m_dir->path());
+            QVERIFY2(first.waitFor("ready"), qPrintable(first.seen().join(u'|')));
+            first.send(QStringLiteral("add 甲"));
+            QVERIFY(first.waitFor("added"));
+            first.send(QStringLiteral("add 乙"));
+            QVERIFY(first.waitFor("added"));
+            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), added[1], 10000);
+            first.send(QStringLiteral("key Ctrl+Z"));
+            QVERIFY(first.waitFor("keyed"));
+            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), added[0], 10000);
+            first.kill();
+        }
+        Driven second(m_dir->path());
+        QVERIFY2(second.waitFor(QStringLiteral("box ") + Text::RecoveryTitle),
+                 qPrintable(second.seen().join(u'|')));
+        second.send(QStringLiteral("answer yes"));
+        QVERIFY(second.waitFor("ready"));
+        second.send(QStringLiteral("key Ctrl+Z"));
+        QVERIFY(second.waitFor("keyed"));
+        second.send(QStringLiteral("save"));
+        QVERIFY(second.waitForEnd());
+        QCOMPARE(read("Anime.ini"), added[0]);
+    }
+
     // Fifty starts with a full catalogue on a real X server that a screenshot
     // loop keeps busy, so that show() may wait for it while the splash's timer
     // runs. Each start must reach its main window and end on SIGTERM.

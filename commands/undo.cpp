@@ -1,0 +1,99 @@
+#include "undo.h"
+
+#include "details.h"
+#include "lists.h"
+#include "statistics.h"
+
+namespace {
+
+// Long enough for most titles, short enough for a menu item.
+constexpr int TitleShown = 12;
+
+QString ShortTitle(const QString& title)
+{
+    QString out = title;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20)
+            c = u' ';
+    }
+    if (out.size() <= TitleShown)
+        return out;
+    qsizetype keep = TitleShown - 1;
+    // Never half of a character outside the basic plane.
+    if (out.at(keep - 1).isHighSurrogate())
+        --keep;
+    return out.left(keep) + u'…';
+}
+
+// The record the step was about becomes the current row of each list that
+// shows it.
+void ShowRecord(State& s, MainWindowScreen& main, int slot)
+{
+    if (!s.holdsRecord(slot))
+        return;
+    for (int k = 1; k <= s.WaitCount; ++k) {
+        if (s.WaitIndex[k] == slot) {
+            s.WaitRow = k;
+            main.setWaitCurrentRow(k - 1);
+            break;
+        }
+    }
+    for (int k = 1; k <= s.ListCount; ++k) {
+        if (s.ListIndex[k] == slot) {
+            if (k != s.ListRow) {
+                s.ListRow = k;
+                main.setMainCurrentRow(k - 1);
+                ShowListDetails(s, main);
+            }
+            break;
+        }
+    }
+}
+
+void AfterStep(State& s, const Screens& screen, int slot)
+{
+    s.Changes += 1;
+    RefreshList(s, screen.main);
+    ShowRecord(s, screen.main, slot);
+    if (s.FindOpen == 1)
+        CountStats(s, screen.find);
+}
+
+} // namespace
+
+void Undo(State& s, const Screens& screen)
+{
+    if (s.History.canUndo())
+        AfterStep(s, screen, s.History.undo(s));
+}
+
+void Redo(State& s, const Screens& screen)
+{
+    if (s.History.canRedo())
+        AfterStep(s, screen, s.History.redo(s));
+}
+
+void BeginWholeTableStep(State& s)
+{
+    s.History.beginWholeTable(s);
+}
+
+void CommitWholeTableStep(State& s, const QString& fileName)
+{
+    s.History.commit(s, Text::StepName(Text::StepImport, fileName));
+}
+
+QString Text::StepName(const QString& what, const QString& title)
+{
+    return what + u'《' + ShortTitle(title) + u'》';
+}
+
+QString Text::UndoItem(const State& s)
+{
+    return Text::UndoWord + s.History.undoName();
+}
+
+QString Text::RedoItem(const State& s)
+{
+    return Text::RedoWord + s.History.redoName();
+}

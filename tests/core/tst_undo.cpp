@@ -1,0 +1,387 @@
+#include "bench_data.h"
+#include "csv_import.h"
+#include "editor.h"
+#include "find_window.h"
+#include "record_commands.h"
+#include "undo.h"
+#include "undo_support.h"
+
+#include <QtTest/QTest>
+
+Q_DECLARE_METATYPE(ImportMode)
+
+using namespace UndoSupport;
+
+// The rules of undo and redo beyond a session's sequence: what is no step,
+// the limits, what the lists show after it, the names, the history's size
+// and imports.
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedOrUnchangedIsNoStep_data();
+    void refusedOrUnchangedIsNoStep();
+    void deleteAtTheLimitComesBack_data();
+    void deleteAtTheLimitComesBack();
+    void undoShowsTheRecordInTheView();
+    void undoRefreshesAnOpenStatisticsWindow();
+    void stepNames_data();
+    void stepNames();
+    void keepsTheLastThousandSteps();
+    void bigStepsGiveWayToNewerOnes_data();
+    void bigStepsGiveWayToNewerOnes();
+    void importIsOneStep_data();
+    void importIsOneStep();
+};
+
+void TestUndo::refusedOrUnchangedIsNoStep_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("paste at 5000") << 5000 << "paste";
+    QTest::newRow("add at 5000") << 5000 << "add";
+    QTest::newRow("next record at 4999") << 4999 << "next";
+    QTest::newRow("paste at 4999 is a step") << 4999 << "paste";
+    QTest::newRow("delete answered No") << 20 << "delete no";
+    QTest::newRow("edit stored unchanged") << 20 << "edit unchanged";
+    QTest::newRow("waiting set on a waiting record") << 20 << "set waiting";
+    QTest::newRow("editor left with Esc") << 20 << "add, Esc";
+    QTest::newRow("copy") << 20 << "copy";
+}
+
+// Refused or unchanged: no step, and the step that could be redone stays.
+void TestUndo::refusedOrUnchangedIsNoStep()
+{
+    QFETCH(int, records);
+    QFETCH(QString, command);
+
+    auto s = ListedRecords(records, 2);
+    s->at(Field::Waiting, 2) = Cell(1);
+    ScriptedScreen screen;
+    screen.answers = {Answer::Yes};
+    DeleteRecord(*s, screen);
+    Undo(*s, screen); // back to the count under test, with a step to redo
+    QCOMPARE(s->RecCount, records);
+    QVERIFY(s->History.canRedo());
+    CopyRecord(*s);
+    const quint64 before = TableHash(*s);
+
+    if (command == QLatin1String("paste")) {
+        PasteRecord(*s, screen);
+    } else if (command == QLatin1String("add")) {
+        AddRecord(*s, screen);
+    } else if (command == QLatin1String("next")) {
+        AddRecord(*s, screen);
+        EditorFields f;
+        f.data1 = QStringLiteral("新片");
+        QVERIFY(!EditorAddNext(*s, screen, f));
+    } else if (command == QLatin1String("delete no")) {
+        screen.answers = {Answer::No};
+        DeleteRecord(*s, screen);
+    } else if (command == QLatin1String("edit unchanged")) {
+        EditRecord(*s, screen);
+        EditorFields f;
+        DataLoad(*s, f);
+        EditorSave(*s, screen, f);
+    } else if (command == QLatin1String("set waiting")) {
+        SetWaiting(*s, screen);
+    } else if (command == QLatin1String("add, Esc")) {
+        AddRecord(*s, screen); // the editor opens; Esc stores nothing
+    } else {
+        CopyRecord(*s);
+    }
+
+    const bool isStep = records < State::MaxRecords && command == QLatin1String("paste");
+    QCOMPARE(s->History.canUndo(), isStep);
+    QCOMPARE(s->History.canRedo(), !isStep);
+    QCOMPARE(TableHash(*s) == before, !isStep);
+    if (isStep)
+        QCOMPARE(s->RecCount, State::MaxRecords);
+}
+
+void TestUndo::deleteAtTheLimitComesBack_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("first") << 1;
+    QTest::newRow("middle") << 2500;
+    QTest::newRow("last") << 5000;
+}
+
+void TestUndo::deleteAtTheLimitComesBack()
+{
+    QFETCH(int, row);
+    static const QByteArray full = BenchData::fullCatalogueBytes();
+    auto s = Loaded(full);
+    const QByteArray loaded = Saved(*s);
+    const quint64 table = TableHash(*s);
+    s->ViewMode = View::All;
+    s->ListRow = row;
+    ScriptedScreen screen;
+    RefreshList(*s, screen);
+    const QString title = s->at(Field::Title, row).text();
+    screen.answers = {Answer::Yes};
+    DeleteRecord(*s, screen);
+    QCOMPARE(s->RecCount, State::MaxRecords - 1);
+    const QByteArray deleted = Saved(*s);
+
+    Undo(*s, screen);
+    QCOMPARE(s->RecCount, State::MaxRecords);
+    QCOMPARE(s->at(Field::Title, row).text(), title);
+    QCOMPARE(s->ListRow, row);
+    QCOMPARE(Saved(*s), loaded);
+    QVERIFY(TableHash(*s) == table);
+
+    Redo(*s, screen);
+    QCOMPARE(Saved(*s), deleted);
+    QVERIFY(!s->holdsRecord(State::MaxRecords));
+}
+
+// The view stays and is rebuilt; the record the step was about becomes the
+// current row and the panel shows it; every undo and redo is a change.
+void TestUndo::undoShowsTheRecordInTheView()
+{
+    auto s = ListedRecords(12);
+    s->ViewMode = View::C; // slots 3, 6, 9, 12
+    ScriptedScreen screen;
+    s->ListRow = 2;
+    RefreshList(*s, screen);
+    QCOMPARE(CurrentListSlot(*s), 6);
+    screen.answers = {Answer::Yes};
+    DeleteRecord(*s, screen);
+    QCOMPARE(Listed(*s), QList<int>({3, 8, 11}));
+    s->ListRow = 3;
+
+    quint64 changes = s->Changes;
+    ScriptedScreen undo;
+    Undo(*s, undo);
+    QCOMPARE(s->ViewMode, View::C);
+    QCOMPARE(Listed(*s), QList<int>({3, 6, 9, 12}));
+    QCOMPARE(s->ListRow, 2);
+    QVERIFY(undo.log.contains(QStringLiteral("mainRow:1")));
+    QCOMPARE(undo.details[int(DetailLabel::Data1)], QStringLiteral("《片6》"));
+    QCOMPARE(s->FocusList, ActiveList::Main);
+    QVERIFY(s->Changes > changes);
+
+    // Taken out of the waiting list; undo puts it back as that list's current row.
+    s->at(Field::Waiting, 3) = Cell(1);
+    s->at(Field::Waiting, 9) = Cell(1);
+    RefreshList(*s, screen);
+    s->WaitRow = 2;
+    RemoveWaiting(*s, screen, WaitTarget::WaitList);
+    QCOMPARE(Waiting(*s), QList<int>({3}));
+    changes = s->Changes;
+    Undo(*s, undo);
+    QCOMPARE(Waiting(*s), QList<int>({3, 9}));
+    QCOMPARE(s->WaitRow, 2);
+    QCOMPARE(CurrentListSlot(*s), 9);
+    QVERIFY(s->Changes > changes);
+
+    // Redo deletes it again, whichever row is current meanwhile.
+    screen.answers = {Answer::Yes};
+    DeleteRecord(*s, screen);
+    QCOMPARE(Listed(*s), QList<int>({3, 6, 11}));
+    Undo(*s, undo);
+    s->ListRow = 1;
+    changes = s->Changes;
+    Redo(*s, undo);
+    QCOMPARE(Listed(*s), QList<int>({3, 6, 11}));
+    QVERIFY(s->Changes > changes);
+}
+
+void TestUndo::undoRefreshesAnOpenStatisticsWindow()
+{
+    auto s = ListedRecords(6);
+    ScriptedScreen screen;
+    Form3_Open(*s, screen);
+    const QString total = screen.stats[1];
+    screen.answers = {Answer::Yes};
+    DeleteRecord(*s, screen);
+    screen.stats[1].clear();
+    Undo(*s, screen);
+    QCOMPARE(screen.stats[1], total);
+
+    Form3_Close(*s, screen);
+    screen.stats[1].clear();
+    Redo(*s, screen);
+    QVERIFY(screen.stats[1].isEmpty()); // closed: nothing to show
+}
+
+void TestUndo::stepNames_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("undo");
+
+    QTest::newRow("delete") << "delete"
+                            << "晨光列车"
+                            << "撤销删除《晨光列车》";
+    QTest::newRow("long title shortened") << "delete"
+                                          << "很长很长很长很长很长很长的片名第二季"
+                                          << "撤销删除《很长很长很长很长很长很…》";
+    QTest::newRow("twelve characters kept whole") << "delete"
+                                                  << "一二三四五六七八九十甲乙"
+                                                  << "撤销删除《一二三四五六七八九十甲乙》";
+    QTest::newRow("no half of a character")
+        << "delete" << QString("一二三四五六七八九十") + QString::fromUcs4(U"𠀀", 1) + "甲乙"
+        << "撤销删除《一二三四五六七八九十…》";
+    QTest::newRow("empty title") << "delete"
+                                 << ""
+                                 << "撤销删除《》";
+    QTest::newRow("paste") << "paste"
+                           << "晨光列车"
+                           << "撤销粘贴《晨光列车》";
+    QTest::newRow("add") << "add"
+                         << "晨光列车"
+                         << "撤销添加《晨光列车》";
+    QTest::newRow("edit, by the new title") << "edit"
+                                            << "晨光列车"
+                                            << "撤销编辑《晨光列车》";
+    QTest::newRow("into the waiting area") << "set waiting"
+                                           << "晨光列车"
+                                           << "撤销放入等待区《晨光列车》";
+    QTest::newRow("out of the waiting area") << "remove waiting"
+                                             << "晨光列车"
+                                             << "撤销移出等待区《晨光列车》";
+}
+
+void TestUndo::stepNames()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(QString, undo);
+
+    auto s = ListedRecords(3, 2);
+    s->at(Field::Title, 2) = Cell(command == QLatin1String("add") ? QStringLiteral("旧") : title);
+    s->at(Field::Waiting, 2) = Cell(command == QLatin1String("remove waiting") ? 1 : 0);
+    QCOMPARE(Text::UndoItem(*s), QStringLiteral("撤销"));
+    QCOMPARE(Text::RedoItem(*s), QStringLiteral("重做"));
+    ScriptedScreen screen;
+    if (command == QLatin1String("delete")) {
+        screen.answers = {Answer::Yes};
+        DeleteRecord(*s, screen);
+    } else if (command == QLatin1String("paste")) {
+        CopyRecord(*s);
+        PasteRecord(*s, screen);
+    } else if (command == QLatin1String("add") || command == QLatin1String("edit")) {
+        if (command == QLatin1String("add"))
+            AddRecord(*s, screen);
+        else
+            EditRecord(*s, screen);
+        EditorFields f;
+        f.data1 = title;
+        EditorSave(*s, screen, f);
+    } else if (command == QLatin1String("set waiting")) {
+        SetWaiting(*s, screen);
+    } else {
+        RemoveWaiting(*s, screen, WaitTarget::MainList);
+    }
+    QCOMPARE(Text::UndoItem(*s), undo);
+    Undo(*s, screen);
+    QCOMPARE(Text::UndoItem(*s), QStringLiteral("撤销"));
+    QCOMPARE(Text::RedoItem(*s), QStringLiteral("重做") + undo.mid(2));
+}
+
+void TestUndo::keepsTheLastThousandSteps()
+{
+    auto s = ListedRecords(3, 1);
+    ScriptedScreen screen;
+    const int steps = TableHistory::MaxSteps + 5;
+    for (int i = 0; i < steps; ++i) {
+        if (i % 2 == 0)
+            SetWaiting(*s, screen);
+        else
+            RemoveWaiting(*s, screen, WaitTarget::MainList);
+    }
+    QCOMPARE(s->History.undoCount(), TableHistory::MaxSteps);
+    QCOMPARE(s->at(Field::Waiting, 1), Cell(1));
+    while (s->History.canUndo())
+        Undo(*s, screen);
+    // Back to where the fifth step left it, not to the start.
+    QCOMPARE(s->at(Field::Waiting, 1), Cell(1));
+    QCOMPARE(s->History.redoCount(), TableHistory::MaxSteps);
+}
+
+void TestUndo::bigStepsGiveWayToNewerOnes_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("kept");
+    // Each edit keeps two synopses of 10 000 characters, 40 000 bytes.
+    QTest::newRow("room for two") << qint64(100000) << 2;
+    QTest::newRow("room for none: the newest stays") << qint64(1000) << 1;
+}
+
+void TestUndo::bigStepsGiveWayToNewerOnes()
+{
+    QFETCH(qint64, limit);
+    QFETCH(int, kept);
+    auto s = ListedRecords(3, 1);
+    s->History.setByteLimit(limit);
+    ScriptedScreen screen;
+    for (int i = 1; i <= 5; ++i) {
+        EditRecord(*s, screen);
+        EditorFields f;
+        DataLoad(*s, f);
+        f.data7 = QString(10000, QChar(u'0' + i));
+        EditorSave(*s, screen, f);
+    }
+    QCOMPARE(s->History.undoCount(), kept);
+    while (s->History.canUndo())
+        Undo(*s, screen);
+    QCOMPARE(s->at(Field::Synopsis, 1).text(), QString(10000, QChar(u'0' + 5 - kept)));
+}
+
+void TestUndo::importIsOneStep_data()
+{
+    QTest::addColumn<ImportMode>("mode");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<bool>("imports");
+    QTest::addColumn<qint64>("mostBytes");
+
+    const QByteArray three = "片名,位置,等待\r\n晨光列车,B,1\r\n甲,,0\r\n乙,C,0\r\n";
+    // Three rows and their texts, before and after: nothing like a table.
+    QTest::newRow("append") << ImportMode::Append << three << true << qint64(4000);
+    QTest::newRow("replace") << ImportMode::Replace << three << true << qint64(-1);
+    QTest::newRow("refused: a bad value")
+        << ImportMode::Append << QByteArray("片名,碟数\r\n甲,100\r\n") << false << qint64(0);
+}
+
+void TestUndo::importIsOneStep()
+{
+    QFETCH(ImportMode, mode);
+    QFETCH(QByteArray, csv);
+    QFETCH(bool, imports);
+    QFETCH(qint64, mostBytes);
+
+    auto s = Loaded(BenchData::fullCatalogueBytes(300));
+    const QByteArray loaded = Saved(*s);
+    const quint64 table = TableHash(*s);
+    QList<Csv::Row> rows;
+    Csv::ParseError error;
+    QVERIFY(Csv::parse(csv, Csv::Encoding::Utf8, &rows, &error));
+
+    BeginWholeTableStep(*s);
+    ImportError why;
+    QCOMPARE(ImportCsvRows(*s, rows, mode, &why), imports);
+    CommitWholeTableStep(*s, QStringLiteral("新片.csv"));
+    QCOMPARE(s->History.undoCount(), imports ? 1 : 0);
+    if (!imports)
+        return;
+    QCOMPARE(Text::UndoItem(*s), QStringLiteral("撤销导入《新片.csv》"));
+    if (mostBytes >= 0)
+        QVERIFY2(s->History.bytes() <= mostBytes, qPrintable(QString::number(s->History.bytes())));
+    const QByteArray imported = Saved(*s);
+    const quint64 importedTable = TableHash(*s);
+
+    ScriptedScreen screen;
+    Undo(*s, screen);
+    QCOMPARE(Saved(*s), loaded);
+    QVERIFY(TableHash(*s) == table);
+    Redo(*s, screen);
+    QCOMPARE(Saved(*s), imported);
+    QVERIFY(TableHash(*s) == importedTable);
+}
+
+QTEST_GUILESS_MAIN(TestUndo)
+#include "tst_undo.moc"
