@@ -32,6 +32,17 @@ inline const QStringList& Ratings()
     return v;
 }
 
+// The allowed value that `text` means when spaces around it and the case of
+// its letters are set aside ("dvd-9" is DVD-9); empty when it means none.
+inline QString LooseMatch(const QStringList& allowed, QStringView text)
+{
+    const QStringView t = text.trimmed();
+    for (const QString& v : allowed)
+        if (t.compare(v, Qt::CaseInsensitive) == 0)
+            return v;
+    return QString();
+}
+
 inline constexpr int MaxDiscs = 99;
 
 // The disc spinners stand at 0 at the top, which means 99 discs.
