@@ -75,7 +75,8 @@ CatalogueCheck CheckCatalogue(QByteArrayView bytes)
         return check;
     if (check.diagnosis.problem != Catalogue::ParseDiagnosis::Problem::None)
         check.findings.append({CheckFinding::Severity::Error, check.diagnosis.line,
-                               check.diagnosis.column, Catalogue::diagnosisReason(check.diagnosis)});
+                               check.diagnosis.column,
+                               Catalogue::diagnosisReason(check.diagnosis)});
 
     const QList<qint64> offsets = Catalogue::recordFieldOffsets(bytes);
     // Where field `field` of the record in `slot` starts; the file's order is

@@ -119,8 +119,12 @@ public:
         }
         case Field::Rating:
             if (!text.isEmpty() && !FieldRules::Ratings().contains(text))
-                return QStringLiteral("等级“%1”不是可选的值，应为%2")
-                    .arg(shown(text), choices(FieldRules::Ratings()));
+                return QStringLiteral("等级“%1”%2，应为%3")
+                    .arg(shown(text),
+                         FieldRules::Ratings().contains(text.trimmed())
+                             ? QStringLiteral("前后有空格")
+                             : QStringLiteral("不是可选的值"),
+                         choices(FieldRules::Ratings()));
             *cell = Cell(text);
             return QString();
         case Field::Discs: {
@@ -176,15 +180,15 @@ void mapHeader(const Csv::Row& header, const QList<Csv::Row>& rows, CheckedCsv& 
         const int field = CsvColumns::fieldOf(name);
         out.fieldOfColumn << field;
         if (field != 0 && out.fieldOfColumn.count(field) > 1) {
-            problems.append({QString(), f.line, f.column,
-                            QStringLiteral("列“%1”与前面的列是同一项（%2）")
-                                .arg(shown(name), nameOf(field))});
+            problems.append(
+                {QString(), f.line, f.column,
+                 QStringLiteral("列“%1”与前面的列是同一项（%2）").arg(shown(name), nameOf(field))});
         } else if (field != 0) {
             any = true;
         } else if (!name.isEmpty()) {
             unknown = true;
-            problems.append({QString(), f.line, f.column,
-                            QStringLiteral("不认得的列名“%1”").arg(shown(name))});
+            problems.append(
+                {QString(), f.line, f.column, QStringLiteral("不认得的列名“%1”").arg(shown(name))});
         } else {
             // A column with no name is what a spreadsheet leaves of a column
             // it once had: harmless while it holds nothing.
@@ -192,9 +196,9 @@ void mapHeader(const Csv::Row& header, const QList<Csv::Row>& rows, CheckedCsv& 
                 const Csv::Row& row = rows.at(r);
                 if (c < row.fields.size() && !row.fields.at(c).text.trimmed().isEmpty()) {
                     const Csv::Field& v = row.fields.at(c);
-                    problems.append({QString(), v.line, v.column,
-                                    QStringLiteral("这一列首行没有列名，却有值“%1”")
-                                        .arg(shown(v.text))});
+                    problems.append(
+                        {QString(), v.line, v.column,
+                         QStringLiteral("这一列首行没有列名，却有值“%1”").arg(shown(v.text))});
                     break;
                 }
             }
@@ -202,8 +206,8 @@ void mapHeader(const Csv::Row& header, const QList<Csv::Row>& rows, CheckedCsv& 
     }
     if (unknown || !any)
         problems.append({QString(), header.line, 0,
-                        (any ? QString() : QStringLiteral("首行没有认得的列名。")) +
-                            QStringLiteral("可用的列名：") + CsvColumns::acceptedText()});
+                         (any ? QString() : QStringLiteral("首行没有认得的列名。")) +
+                             QStringLiteral("可用的列名：") + CsvColumns::acceptedText()});
 }
 
 void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<ImportError>& problems)
@@ -233,9 +237,9 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<ImportError>&
             if (c >= out.fieldOfColumn.size()) {
                 if (f.text.trimmed().isEmpty())
                     continue; // a trailing separator
-                problems.append({QString(), f.line, f.column,
-                                QStringLiteral("这一行的值比首行的 %1 列多")
-                                    .arg(out.fieldOfColumn.size())});
+                problems.append(
+                    {QString(), f.line, f.column,
+                     QStringLiteral("这一行的值比首行的 %1 列多").arg(out.fieldOfColumn.size())});
                 good = false;
                 break;
             }
@@ -252,9 +256,9 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<ImportError>&
             out.records.append(std::move(rec));
     }
     if (rows.size() - 1 > State::MaxRecords)
-        problems.append({QString(), rows.at(State::MaxRecords + 1).line, 0,
-                        QStringLiteral("记录太多：碟库最多 %1 条，从这一行起放不下")
-                            .arg(State::MaxRecords)});
+        problems.append(
+            {QString(), rows.at(State::MaxRecords + 1).line, 0,
+             QStringLiteral("记录太多：碟库最多 %1 条，从这一行起放不下").arg(State::MaxRecords)});
 }
 
 } // namespace
@@ -298,7 +302,9 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
         QString text;
         Csv::ParseError error;
         if (!Csv::decode(bytes, out.encoding, &text, &error)) {
-            if (out.encodingFound)
+            // Taken for GB18030 only because it was not UTF-8.
+            if (out.encodingFound && out.encoding == Csv::Encoding::Gb18030 &&
+                !bytes.startsWith("\x84\x31\x95\x33"))
                 error.reason += QStringLiteral("（也不是 UTF-8）");
             out.errors.add({QString(), error.line, error.column, error.reason});
             return out;

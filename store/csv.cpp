@@ -231,7 +231,9 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
             locate(before, before.size(), &error->line, &error->column);
             return false;
         }
-        *text = QString::fromUtf8(bytes);
+        // A second byte-order mark is a character of the text.
+        *text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+                    .decode(bytes);
         return true;
     }
     // A byte-order mark left after the one dropped is a character of the

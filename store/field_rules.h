@@ -32,16 +32,10 @@ inline const QStringList& Ratings()
     return v;
 }
 
-// The allowed value that `text` means when spaces around it and the case of
-// its letters are set aside ("dvd-9" is DVD-9); empty when it means none.
-inline QString LooseMatch(const QStringList& allowed, QStringView text)
-{
-    const QStringView t = text.trimmed();
-    for (const QString& v : allowed)
-        if (t.compare(v, Qt::CaseInsensitive) == 0)
-            return v;
-    return QString();
-}
+// The allowed value that `text` plainly means: letter case, spaces, hyphens
+// and full-width forms set aside ("dvd-9", "DVD9", " ＤＶＤ－９ " are DVD-9,
+// "CD-ROM" is CDROM, "a1" is A-1); empty when it means none.
+QString LooseMatch(const QStringList& allowed, QStringView text);
 
 inline constexpr int MaxDiscs = 99;
 
