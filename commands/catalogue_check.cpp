@@ -90,9 +90,14 @@ CatalogueCheck CheckCatalogue(QByteArrayView bytes)
         CheckFinding finding;
     };
     QList<Placed> placed;
-    for (const Catalogue::OddValue& odd : Catalogue::oddValues(*s))
-        placed.append({offsetOf(odd.slot, odd.field),
-                       {CheckFinding::Severity::Warning, 0, 0, oddReason(*s, odd)}});
+    for (const Catalogue::OddValue& odd : Catalogue::oddValues(*s)) {
+        const qint64 offset = offsetOf(odd.slot, odd.field);
+        // The reader's own word on that field says more.
+        if (check.diagnosis.problem == Catalogue::ParseDiagnosis::Problem::NotANumber &&
+            offset == check.diagnosis.offset)
+            continue;
+        placed.append({offset, {CheckFinding::Severity::Warning, 0, 0, oddReason(*s, odd)}});
+    }
     const QList<QList<int>> duplicates = Catalogue::duplicateTitles(*s);
     QList<qint64> titleOffsets;
     for (const QList<int>& group : duplicates)
