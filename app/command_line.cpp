@@ -278,8 +278,11 @@ int runImport(const QCommandLineParser& p, const QCommandLineOption& encoding,
     CatalogueWriter writer;
     ImportErrors errors;
     ImportSummary summary;
-    if (!ImportCsvFile(request, writer, &errors, &summary))
-        return inputError(errors.text() + QStringLiteral("\n未导入任何记录，碟库未改动。"));
+    if (!ImportCsvFile(request, writer, &errors, &summary)) {
+        for (const QString& line : errors.text().split(u'\n'))
+            inputError(line);
+        return inputError(QStringLiteral("未导入任何记录，碟库未改动。"));
+    }
     printTo(stdout, QStringLiteral("%1：%2\n").arg(path, summary.text()));
     return Done;
 }

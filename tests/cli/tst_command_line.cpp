@@ -274,7 +274,7 @@ private slots:
             QVERIFY2(r.err.contains(QStringLiteral("csv_three_bad_rows.csv：") +
                                     QString::fromUtf8(place)),
                      qPrintable(r.err));
-        QCOMPARE(lines.last(), QStringLiteral("未导入任何记录，碟库未改动。"));
+        QCOMPARE(lines.last(), QStringLiteral("mirelda：未导入任何记录，碟库未改动。"));
         QVERIFY(FolderEntries(target.path()).isEmpty());
     }
 
