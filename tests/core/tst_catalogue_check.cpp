@@ -23,11 +23,6 @@ QByteArray gbk(const QString& text)
     return QStringEncoder("GBK").encode(text);
 }
 
-QByteArray fixture(const QString& name)
-{
-    return ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name);
-}
-
 const QByteArray Header = QByteArrayLiteral("\"2003-12-24\"\r\n");
 const QByteArray GoodRecord =
     QByteArrayLiteral("1,\"a\",\"DVD-5\",2,\"\",\"\",\"A-1\",\"\",\"\",0\r\n");
@@ -188,7 +183,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(Catalogue::TextEncoding, encoding);
-        const QByteArray bytes = fixture(file);
+        const QByteArray bytes = TestData(file);
         QCOMPARE(Catalogue::textEncodingOf(bytes), encoding);
         auto s = State::create();
         const auto outcome = Catalogue::parseCatalogue(bytes, *s);
@@ -196,7 +191,7 @@ private slots:
         QCOMPARE(outcome.encoding, encoding);
         if (file.startsWith(QStringLiteral("anime_two_records"))) {
             QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)),
-                     fixture(QStringLiteral("anime_two_records.ini")));
+                     TestData(QStringLiteral("anime_two_records.ini")));
         } else {
             QCOMPARE(s->at(Field::Title, 1).text(), QStringLiteral("联通"));
         }

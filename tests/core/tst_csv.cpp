@@ -123,11 +123,28 @@ private slots:
         QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << Csv::Encoding::Gb18030;
         QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << Csv::Encoding::Gb18030;
         QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9D\x84\x87") << Csv::Encoding::Utf8;
+        // Past the first look at the start, the decoder is just as strict.
+        const QByteArray far = QByteArray(70000, 'a') + "\xE7\x89\x87";
+        QTest::newRow("far: valid") << far << Csv::Encoding::Utf8;
+        QTest::newRow("far: overlong") << far + "\xC1\xAA" << Csv::Encoding::Gb18030;
+        QTest::newRow("far: surrogate") << far + "\xED\xA0\x80" << Csv::Encoding::Gb18030;
+        QTest::newRow("far: past U+10FFFF") << far + "\xF4\x90\x80\x80" << Csv::Encoding::Gb18030;
+        QTest::newRow("far: cut at the end") << far + "\xE7\x89" << Csv::Encoding::Gb18030;
+        QTest::newRow("far: GBK") << far + QStringEncoder("GBK").encode(QStringLiteral("片名"))
+                                  << Csv::Encoding::Gb18030;
     }
     void detectEncoding()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(Csv::detectEncoding(bytes), "encoding");
+        QFETCH(Csv::Encoding, encoding);
+        QCOMPARE(Csv::detectEncoding(bytes), encoding);
+        QString text, given;
+        Csv::Encoding found = Csv::Encoding::Utf16Be;
+        Csv::ParseError error, givenError;
+        const bool decoded = Csv::decodeFound(bytes, &found, &text, &error);
+        QCOMPARE(found, encoding);
+        QCOMPARE(decoded, Csv::decode(bytes, encoding, &given, &givenError));
+        QCOMPARE(text, given);
     }
 
     void detectSeparator_data()

@@ -1,27 +1,12 @@
-#include "bench_data.h"
 #include "catalogue_codec.h"
-#include "catalogue_file.h"
 #include "csv_import.h"
-#include "export_formats.h"
 #include "file_support.h"
 
-#include <QDir>
-#include <QFile>
-#include <QLockFile>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Csv::Encoding)
 
 namespace {
-
-const QDate Today(2026, 12, 13);
-
-QByteArray fixture(const QString& name)
-{
-    return ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name);
-}
 
 // Fields 1..9 of a slot: ∅ empty, #n a number, else the text.
 QString recordRepr(const State& s, int slot)
@@ -80,6 +65,8 @@ const QByteArray Header = "片名,载体,碟数,类型,等级,位置,简介,碟�
 
 } // namespace
 
+// The two steps of an import on a table in memory: reading and checking a
+// file, then applying it.
 class TestCsvImport : public QObject
 {
     Q_OBJECT
@@ -250,7 +237,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(int, records);
-        const CheckedCsv checked = CheckCsvBytes(fixture(file));
+        const CheckedCsv checked = CheckCsvBytes(TestData(file));
         QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
         QTEST(checked.encoding, "encoding");
         QVERIFY(checked.encodingFound);
@@ -276,10 +263,10 @@ private slots:
                  qPrintable(summary.text()));
 
         // Given the encoding, the same; given the wrong one, refused.
-        QCOMPARE(CheckCsvBytes(fixture(file), checked.encoding).records.size(), records);
+        QCOMPARE(CheckCsvBytes(TestData(file), checked.encoding).records.size(), records);
         const Csv::Encoding wrong =
             checked.encoding == Csv::Encoding::Utf8 ? Csv::Encoding::Utf16Le : Csv::Encoding::Utf8;
-        QVERIFY(!CheckCsvBytes(fixture(file), wrong).ok());
+        QVERIFY(!CheckCsvBytes(TestData(file), wrong).ok());
     }
 
     void spreadsheetShapes_data()
@@ -305,7 +292,7 @@ private slots:
     void spreadsheetShapes()
     {
         QFETCH(QString, file);
-        const CheckedCsv checked = CheckCsvBytes(fixture(file));
+        const CheckedCsv checked = CheckCsvBytes(TestData(file));
         QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
         QTEST(checked.quotesChanged, "quotesChanged");
         QTEST(checked.blankRows, "blankRows");
@@ -325,12 +312,12 @@ private slots:
         QTest::addColumn<QStringList>("reasonParts");
 
         QTest::newRow("three bad rows")
-            << fixture(QStringLiteral("csv_three_bad_rows.csv"))
+            << TestData(QStringLiteral("csv_three_bad_rows.csv"))
             << QStringList{"3:4", "5:10", "6:12", "6:18"}
             << QStringList{"载体“DVD-10”", "碟数“100”", "等级“★★★★★”", "位置“E”"};
         // Each unknown column by its place, then the names there are.
         QTest::newRow("unknown columns")
-            << fixture(QStringLiteral("csv_unknown_columns.csv"))
+            << TestData(QStringLiteral("csv_unknown_columns.csv"))
             << QStringList{"1:7", "1:10", "1:0"}
             << QStringList{"“备注”", "“Price”", "可用的列名：片名（title、标题、名称）"};
         QTest::newRow("reader's errors and values' in file order")
@@ -391,11 +378,11 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(int, skipped);
         auto s = State::create();
-        QVERIFY(Catalogue::parseCatalogue(fixture(QStringLiteral("anime_two_records.ini")), *s)
+        QVERIFY(Catalogue::parseCatalogue(TestData(QStringLiteral("anime_two_records.ini")), *s)
                     .result == Catalogue::ParseResult::Loaded);
         ImportSummary summary;
         QString why;
-        QVERIFY2(importInto(*s, fixture(QStringLiteral("csv_duplicate_append.csv")), mode, &why,
+        QVERIFY2(importInto(*s, TestData(QStringLiteral("csv_duplicate_append.csv")), mode, &why,
                             &summary, keep),
                  qPrintable(why));
         QStringList got;
@@ -472,168 +459,6 @@ private slots:
             QVERIFY(!s->holdsRecord(existing + 1));
             QVERIFY2(why.contains(QStringLiteral("5000")), qPrintable(why));
             QVERIFY2(why.startsWith(QStringLiteral("第 %1 行：").arg(errorLine)), qPrintable(why));
-        }
-    }
-
-    void appendKeepsExistingRecordsFirst()
-    {
-        QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("Anime.ini"),
-                       QStringEncoder("GBK").encode(QStringLiteral(
-                           "\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
-        WriteFileBytes(dir.filePath("in.csv"), "片名,位置\r\n新,A-1\r\n");
-        CatalogueWriter writer;
-        ImportErrors errors;
-        ImportSummary summary;
-        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
-                                dir.path(), Today},
-                               writer, &errors, &summary),
-                 qPrintable(errors.text()));
-        QCOMPARE(summary.added, 1);
-        QCOMPARE(summary.total, 2);
-        // Saved grouped by location, as the program saves.
-        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
-                 QStringEncoder("GBK").encode(QStringLiteral(
-                     "\"2026-12-13\"\r\n1,\"新\",\"\",0,\"\",\"\",\"A-1\",\"\",\"\",0\r\n"
-                     "2,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
-        QVERIFY(ReadFileBytes(dir.filePath("Backup.txt")).contains("2003-12-24"));
-    }
-
-    // A catalogue re-saved as UTF-8 takes an append and is written back in
-    // the code page.
-    void appendToUtf8Catalogue()
-    {
-        QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("Anime.ini"),
-                       fixture(QStringLiteral("anime_two_records_utf8_bom.ini")));
-        WriteFileBytes(dir.filePath("in.csv"), "片名\r\n示例片名乙\r\n新\r\n");
-        CatalogueWriter writer;
-        ImportErrors errors;
-        ImportSummary summary;
-        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
-                                dir.path(), Today},
-                               writer, &errors, &summary),
-                 qPrintable(errors.text()));
-        QCOMPARE(summary.skippedDuplicates, 1);
-        auto s = State::create();
-        QVERIFY(Catalogue::parseCatalogue(fixture(QStringLiteral("anime_two_records.ini")), *s)
-                    .result == Catalogue::ParseResult::Loaded);
-        QVERIFY(importInto(*s, "片名\r\n新\r\n", ImportMode::Append));
-        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
-                 Catalogue::serialiseCatalogue(*s, Today));
-    }
-
-    // Each refusal leaves both files as they were and writes no backup.
-    void refusedImportWritesNothing_data()
-    {
-        QTest::addColumn<QByteArray>("catalogue");
-        QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<bool>("locked");
-        QTest::addColumn<ImportMode>("mode");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("textPart");
-
-        const QByteArray good = "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
-        QTest::newRow("held by a running program")
-            << good << QByteArray("片名\r\nx\r\n") << true << ImportMode::Replace
-            << QStringLiteral("Anime.ini") << QStringLiteral("正由运行中的 Mirelda 打开");
-        QTest::newRow("bad value")
-            << good << QByteArray("片名,碟数\r\nx,1\r\ny,100\r\n") << false << ImportMode::Replace
-            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 3 行第 3 列：碟数");
-        QTest::newRow("quote never closed")
-            << good << QByteArray("片名\r\n\"x\r\n") << false << ImportMode::Append
-            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 2 行第 1 列：");
-        QTest::newRow("no such file")
-            << good << QByteArray("<none>") << false << ImportMode::Append
-            << QStringLiteral("in.csv") << QStringLiteral("in.csv：找不到文件");
-        QTest::newRow("a hundred thousand rows")
-            << good << "片名\r\n" + QByteArray(100000, 'x').replace("x", "x\r\n") << false
-            << ImportMode::Replace << QStringLiteral("in.csv")
-            << QStringLiteral("in.csv：第 5002 行：记录太多");
-        QByteArray full = "片名\r\n";
-        for (int i = 0; i < State::MaxRecords; ++i)
-            full += "y" + QByteArray::number(i) + "\r\n";
-        QTest::newRow("appending past the limit")
-            << good << full << false << ImportMode::Append << QStringLiteral("in.csv")
-            << QStringLiteral("in.csv：第 5001 行：记录太多");
-        QTest::newRow("appending to a damaged catalogue")
-            << QByteArray("\"2003-12-24\"\r\n1,\"a") << QByteArray("片名\r\nx\r\n") << false
-            << ImportMode::Append << QStringLiteral("Anime.ini")
-            << QStringLiteral("第 2 行第 3 列（字节偏移 16）");
-    }
-    void refusedImportWritesNothing()
-    {
-        QFETCH(QByteArray, catalogue);
-        QFETCH(QByteArray, csv);
-        QFETCH(bool, locked);
-        QFETCH(ImportMode, mode);
-        QFETCH(QString, file);
-        QFETCH(QString, textPart);
-        QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("Anime.ini"), catalogue);
-        if (csv != "<none>")
-            WriteFileBytes(dir.filePath("in.csv"), csv);
-        QLockFile lock(dir.filePath("Anime.ini.lock"));
-        if (locked)
-            QVERIFY(lock.tryLock(0));
-
-        CatalogueWriter writer;
-        ImportErrors errors;
-        const ImportRequest request{
-            dir.filePath("in.csv"), std::nullopt, mode, false, dir.path(), Today};
-        QVERIFY(!ImportCsvFile(request, writer, &errors));
-        QCOMPARE(errors.shown.size(), 1);
-        QCOMPARE(errors.shown.first().file, dir.filePath(file));
-        QVERIFY2(errors.text().contains(textPart), qPrintable(errors.text()));
-        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), catalogue);
-        QVERIFY(!QFile::exists(dir.filePath("Backup.txt")));
-        if (locked) {
-            // Once the program lets go, the same import goes through.
-            lock.unlock();
-            ImportErrors again;
-            QVERIFY2(ImportCsvFile(request, writer, &again), qPrintable(again.text()));
-            QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), catalogue);
-        }
-    }
-
-    // Export to CSV, then import replacing into an empty folder, the encoding
-    // given or found: the file that saving the original gives, byte for byte.
-    void roundTrip_data()
-    {
-        QTest::addColumn<QByteArray>("catalogue");
-        QTest::addColumn<Csv::Encoding>("encoding");
-        QTest::newRow("5000 records, UTF-8")
-            << BenchData::fullCatalogueBytes() << Csv::Encoding::Utf8;
-        QTest::newRow("5000 records, GB18030")
-            << BenchData::fullCatalogueBytes() << Csv::Encoding::Gb18030;
-        const QStringList samples =
-            QDir(QStringLiteral(MIRELDA_TESTDATA)).entryList({QStringLiteral("*.ini")});
-        QVERIFY(!samples.isEmpty());
-        for (const QString& name : samples)
-            QTest::newRow(qPrintable(name)) << fixture(name) << Csv::Encoding::Utf8;
-        QTest::newRow("empty catalogue") << QByteArray("0\r\n") << Csv::Encoding::Utf8;
-    }
-    void roundTrip()
-    {
-        QFETCH(QByteArray, catalogue);
-        QFETCH(Csv::Encoding, encoding);
-        auto original = State::create();
-        QVERIFY(Catalogue::parseCatalogue(catalogue, *original).result !=
-                Catalogue::ParseResult::Damaged);
-        const QByteArray expected = Catalogue::serialiseCatalogue(*original, Today);
-
-        for (const std::optional<Csv::Encoding> given :
-             {std::optional(encoding), std::optional<Csv::Encoding>()}) {
-            QTemporaryDir dir;
-            WriteFileBytes(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
-            CatalogueWriter writer;
-            ImportErrors errors;
-            QVERIFY2(ImportCsvFile({dir.filePath("list.csv"), given, ImportMode::Replace, false,
-                                    dir.path(), Today},
-                                   writer, &errors),
-                     qPrintable(errors.text()));
-            QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), expected);
-            QVERIFY(!QFile::exists(dir.filePath("Backup.txt"))); // no catalogue to keep
         }
     }
 };

@@ -216,10 +216,9 @@ private slots:
     void utf8CatalogueSavedBackInCodePage()
     {
         QFETCH(QString, file);
-        const QByteArray utf8 = ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + file);
+        const QByteArray utf8 = TestData(file);
         // The same catalogue as the program writes it, on the same day.
-        const QByteArray codePage =
-            ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/anime_two_records.ini"));
+        const QByteArray codePage = TestData(QStringLiteral("anime_two_records.ini"));
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath("Anime.ini"), utf8);
         auto s = State::create();
