@@ -168,7 +168,7 @@ bool isBlank(const Csv::Row& row)
 }
 
 // Which field each column fills; 0 for one left out. Every problem of the
-// header is added to `errors`.
+// header goes to `problems`.
 void mapHeader(const Csv::Row& header, const QList<Csv::Row>& rows, CheckedCsv& out,
                QList<ImportError>& problems)
 {
@@ -294,14 +294,15 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
 {
     CheckedCsv out;
     out.encodingFound = !encoding;
-    out.encoding = encoding ? *encoding : Csv::detectEncoding(bytes);
     QList<Csv::Row> rows;
     QList<ImportError> problems;
     qsizetype dropped = 0;
     {
         QString text;
         Csv::ParseError error;
-        if (!Csv::decode(bytes, out.encoding, &text, &error)) {
+        const bool decoded = encoding ? Csv::decode(bytes, out.encoding = *encoding, &text, &error)
+                                      : Csv::decodeFound(bytes, &out.encoding, &text, &error);
+        if (!decoded) {
             // Taken for GB18030 only because it was not UTF-8.
             if (out.encodingFound && out.encoding == Csv::Encoding::Gb18030 &&
                 !bytes.startsWith("\x84\x31\x95\x33"))
@@ -323,9 +324,11 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
         return out;
     }
     out.rowsRead = int(rows.size() - 1);
-    if (!rows.first().broken)
+    // With no header to go by, the values would only repeat that.
+    if (!rows.first().broken) {
         mapHeader(rows.first(), rows, out, problems);
-    checkRows(rows, out, problems);
+        checkRows(rows, out, problems);
+    }
     // The reader's errors, the header's and the values' in the file's order.
     // The reader keeps its first MaxShown, so the first MaxShown of all are
     // among these.

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace Csv {
 namespace {
 
@@ -189,6 +191,29 @@ QByteArrayView bomOf(Encoding encoding)
     return {};
 }
 
+// UTF-8 with a byte-order mark kept as a character: one was dropped already.
+bool decodeUtf8(QByteArrayView bytes, QString* text)
+{
+    QStringDecoder dec(QStringDecoder::Utf8,
+                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    *text = dec.decode(bytes);
+    return !dec.hasError();
+}
+
+// Whether the whole file is strict UTF-8, with its text when it is. A look at
+// the start decides nearly every file that is not (GBK fails within its first
+// characters) without decoding it; the decoder checks the rest on its way.
+bool readsAsUtf8(QByteArrayView bytes, QString* text)
+{
+    qsizetype look = std::min<qsizetype>(bytes.size(), 64 * 1024);
+    // Not in the middle of a character.
+    while (look < bytes.size() && look > 0 && (static_cast<uchar>(bytes.at(look)) & 0xC0) == 0x80)
+        --look;
+    if (Utf8::firstInvalid(bytes.first(look)) >= 0)
+        return false;
+    return decodeUtf8(bytes, text);
+}
+
 QString notEncodingReason(Encoding encoding)
 {
     return QStringLiteral("不是 %1 编码的文字").arg(encodingName(encoding));
@@ -211,12 +236,37 @@ QString encodingName(Encoding encoding)
     return QString();
 }
 
-Encoding detectEncoding(QByteArrayView bytes)
+namespace {
+
+std::optional<Encoding> encodingOfBom(QByteArrayView bytes)
 {
     for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Gb18030})
         if (bytes.startsWith(bomOf(e)))
             return e;
-    return Utf8::isValid(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
+    return std::nullopt;
+}
+
+} // namespace
+
+Encoding detectEncoding(QByteArrayView bytes)
+{
+    if (const auto e = encodingOfBom(bytes))
+        return *e;
+    QString text;
+    return readsAsUtf8(bytes, &text) ? Encoding::Utf8 : Encoding::Gb18030;
+}
+
+bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseError* error)
+{
+    if (const auto e = encodingOfBom(bytes)) {
+        *encoding = *e;
+    } else {
+        // Decoded once whichever it is.
+        *encoding = readsAsUtf8(bytes, text) ? Encoding::Utf8 : Encoding::Gb18030;
+        if (*encoding == Encoding::Utf8)
+            return true;
+    }
+    return decode(bytes, *encoding, text, error);
 }
 
 bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error)
@@ -224,17 +274,14 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
     if (bytes.startsWith(bomOf(encoding)))
         bytes = bytes.sliced(bomOf(encoding).size());
     if (encoding == Encoding::Utf8) {
-        const qsizetype bad = Utf8::firstInvalid(bytes);
-        if (bad >= 0) {
-            const QString before = QString::fromUtf8(bytes.first(bad));
-            *error = {0, 0, notEncodingReason(encoding)};
-            locate(before, before.size(), &error->line, &error->column);
-            return false;
-        }
-        // A second byte-order mark is a character of the text.
-        *text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
-                    .decode(bytes);
-        return true;
+        if (decodeUtf8(bytes, text))
+            return true;
+        const qsizetype bad = std::max<qsizetype>(Utf8::firstInvalid(bytes), 0);
+        const QString before = QString::fromUtf8(bytes.first(bad));
+        *error = {0, 0, notEncodingReason(encoding)};
+        locate(before, before.size(), &error->line, &error->column);
+        text->clear();
+        return false;
     }
     // A byte-order mark left after the one dropped is a character of the
     // text: the decoder must not drop it as well.

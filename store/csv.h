@@ -51,6 +51,8 @@ Encoding detectEncoding(QByteArrayView bytes);
 // The bytes as text, a byte-order mark of the encoding dropped. False with
 // `error` placed at the first byte that is not the encoding.
 bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error);
+// detectEncoding and decode in one, each byte decoded once.
+bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseError* error);
 
 // A tab when the first line has tabs and no commas outside quotes (a
 // spreadsheet's "Unicode text"), else a comma.

@@ -320,6 +320,9 @@ private slots:
             << TestData(QStringLiteral("csv_unknown_columns.csv"))
             << QStringList{"1:7", "1:10", "1:0"}
             << QStringList{"“备注”", "“Price”", "可用的列名：片名（title、标题、名称）"};
+        QTest::newRow("a broken header, and nothing said of the values under it")
+            << QByteArray("\"片名\"x,碟数\r\na,1\r\n\"b\"y,2\r\n") << QStringList{"1:5", "3:4"}
+            << QStringList{"结束引号之后", "结束引号之后"};
         QTest::newRow("reader's errors and values' in file order")
             << QByteArray("片名,碟数\r\n\"a\"x,1\r\nb,200\r\n\"c\",\"1\"y\r\n")
             << QStringList{"2:4", "3:3", "4:8"}
