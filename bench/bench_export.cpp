@@ -139,6 +139,35 @@ BENCHMARK(BM_ImportEncoding)
     ->ArgNames({"file", "found"})
     ->Unit(benchmark::kMillisecond);
 
+// The decoding step alone of the same files, where finding the encoding
+// costs what it costs: the bytes to text, given or found.
+void BM_DecodeEncoding(benchmark::State& state)
+{
+    static const Csv::Encoding encodings[] = {Csv::Encoding::Utf8, Csv::Encoding::Utf8,
+                                              Csv::Encoding::Gb18030};
+    const Csv::Encoding encoding = encodings[state.range(0)];
+    QByteArray csv = Export::ToCsv(catalogue(), encoding);
+    if (state.range(0) == 1)
+        csv.remove(0, 3);
+    for (auto _ : state) {
+        QString text;
+        Csv::Encoding used = encoding;
+        Csv::ParseError error;
+        const bool ok = state.range(1) ? Csv::decodeFound(csv, &used, &text, &error)
+                                       : Csv::decode(csv, encoding, &text, &error);
+        if (!ok || used != encoding) {
+            state.SkipWithError("decoding failed");
+            return;
+        }
+        benchmark::DoNotOptimize(text.constData());
+    }
+    report(state, csv.size());
+}
+BENCHMARK(BM_DecodeEncoding)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"file", "found"})
+    ->Unit(benchmark::kMillisecond);
+
 // The whole import into a folder that holds the catalogue already: lock, read,
 // check, backup, atomic replace (two fdatasyncs).
 void BM_ImportCsvFile(benchmark::State& state)
