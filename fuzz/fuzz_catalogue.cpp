@@ -1,6 +1,7 @@
 // Arbitrary bytes through the reader LoadDatabase uses. Whatever loads must
 // survive a save and a second load unchanged: the same records, regrouped by
-// location, and the second save byte for byte the first.
+// location, and the second save byte for byte the first; and the field
+// offsets check points with must be those of the records read.
 #include "catalogue_codec.h"
 
 #include <cstdint>
@@ -52,6 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (first.RecCount < 1 || first.RecCount > State::MaxRecords)
         fail("record count out of range");
+    // check places its findings by a second scan, which must split the file
+    // as the reader did.
+    const QList<qint64> offsets = Catalogue::recordFieldOffsets(
+        QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    if (offsets.size() != qsizetype(first.RecCount) * 10)
+        fail("field offsets do not match the records read");
+    for (qsizetype i = 1; i < offsets.size(); ++i)
+        if (offsets[i] <= offsets[i - 1] || offsets[i] >= qint64(size))
+            fail("field offsets out of order", int(i / 10 + 1), int(i % 10));
 
     const QByteArray saved = Catalogue::serialiseCatalogue(first, date);
     const auto again = Catalogue::parseCatalogue(saved, second);

@@ -44,6 +44,31 @@ void check(QByteArrayView bytes, Csv::Encoding encoding)
     }
 }
 
+// As the import reads a file: encoding and separator found, every error
+// kept. Each error has a place, and no row is wider than the limit.
+void checkFound(QByteArrayView bytes)
+{
+    Csv::Encoding encoding = Csv::Encoding::Utf8;
+    QString text;
+    Csv::ParseError error;
+    if (!Csv::decodeFound(bytes, &encoding, &text, &error)) {
+        if (error.line < 1 || error.column < 1 || error.reason.isEmpty())
+            fail("decoding error without a place", -1);
+        return;
+    }
+    if (encoding != Csv::detectEncoding(bytes))
+        fail("encoding found two ways", -1);
+    QList<Csv::Row> rows;
+    QList<Csv::ParseError> errors;
+    Csv::split(text, Csv::detectSeparator(text), &rows, &errors);
+    for (const Csv::ParseError& e : errors)
+        if (e.line < 1 || e.column < 1 || e.reason.isEmpty())
+            fail("error without a place", -1);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows[i].fields.size() > Csv::MaxFieldsPerRow)
+            fail("row too wide", i);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -51,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     check(bytes, Csv::Encoding::Utf8);
     check(bytes, Csv::Encoding::Gb18030);
+    checkFound(bytes);
     return 0;
 }

@@ -17,6 +17,12 @@ inline QByteArray ReadFileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// A file of tests/data.
+inline QByteArray TestData(const QString& name)
+{
+    return ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name);
+}
+
 inline void WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
