@@ -357,13 +357,12 @@ void TestUndo::importIsOneStep()
     auto s = Loaded(BenchData::fullCatalogueBytes(300));
     const QByteArray loaded = Saved(*s);
     const quint64 table = TableHash(*s);
-    QList<Csv::Row> rows;
-    Csv::ParseError error;
-    QVERIFY(Csv::parse(csv, Csv::Encoding::Utf8, &rows, &error));
+    const CheckedCsv checked = CheckCsvBytes(csv);
 
     BeginWholeTableStep(*s);
+    ImportSummary summary;
     ImportError why;
-    QCOMPARE(ImportCsvRows(*s, rows, mode, &why), imports);
+    QCOMPARE(ApplyImport(*s, checked, mode, false, &summary, &why), imports);
     CommitWholeTableStep(*s, QStringLiteral("新片.csv"));
     QCOMPARE(s->History.undoCount(), imports ? 1 : 0);
     if (!imports)
