@@ -3,7 +3,7 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
 #include "csv_import.h"
-#include "export_formats.h"
+#include "export_catalogue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -102,15 +101,11 @@ bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
     return true;
 }
 
-bool writeOutput(const QString& path, const QByteArray& bytes)
+bool writeToStandardOutput(const QByteArray& bytes)
 {
-    if (path.isEmpty()) {
-        const bool ok =
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
-        return std::fflush(stdout) == 0 && ok;
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool ok =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    return std::fflush(stdout) == 0 && ok;
 }
 
 bool encodingOf(const QCommandLineParser& p, const QCommandLineOption& o, Csv::Encoding* out)
@@ -211,12 +206,20 @@ int RunCommandLine(int argc, char* argv[])
             printTo(stderr, QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
                                 .arg(path, QString::number(State::MaxRecords),
                                      Catalogue::diagnosisText(d)));
-        const QByteArray bytes = fmt == u"csv"    ? Export::ToCsv(*s, enc)
-                                 : fmt == u"json" ? Export::ToJson(*s)
-                                                  : Export::ToHtml(*s, QFileInfo(path).fileName());
-        if (!writeOutput(out, bytes))
-            return inputError(QStringLiteral("%1：写不进去")
-                                  .arg(out.isEmpty() ? QStringLiteral("标准输出") : out));
+        const ExportFormat format = fmt == u"json" ? ExportFormat::Json
+                                    : fmt == u"html"
+                                        ? ExportFormat::Html
+                                        : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030
+                                                                         : ExportFormat::CsvUtf8);
+        const QString name = QFileInfo(path).fileName();
+        if (out.isEmpty()) {
+            if (!writeToStandardOutput(ExportBytes(*s, format, name)))
+                return inputError(QStringLiteral("标准输出：写不进去"));
+        } else {
+            QString why;
+            if (!ExportCatalogue(*s, format, out, name, &why))
+                return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
+        }
         return Done;
     }
 

@@ -198,9 +198,8 @@ private slots:
         CountStats(*s, screen);
         // A-1 counts 2.5 discs as 2, as the find window does.
         QCOMPARE(screen.stats[5], QStringLiteral("3"));
-        QCOMPARE(footerDiscs(html),
-                 QStringList({screen.stats[5], screen.stats[7], screen.stats[8],
-                              QStringLiteral("5"), QStringLiteral("9")}));
+        QCOMPARE(footerDiscs(html), QStringList({screen.stats[5], screen.stats[7], screen.stats[8],
+                                                 QStringLiteral("5"), QStringLiteral("9")}));
         // Every place holds a row of the totals, records beside discs, and the
         // rows add up to the whole.
         QCOMPARE(totalsRows(html),
