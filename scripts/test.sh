@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh" desktop-file-utils appstream file clang-format libbenchmark-dev git
+"$root/scripts/setup.sh" desktop-file-utils appstream file clang-format libbenchmark-dev git \
+    poppler-utils
 
 export QT_QPA_PLATFORM=offscreen
 

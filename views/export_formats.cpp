@@ -50,12 +50,14 @@ th { background: #eee; }
 td.n, th.n { text-align: right; }
 td.s, th.s { white-space: nowrap; width: 1%; }
 tfoot td { font-weight: bold; }
+table.totals { width: auto; min-width: 40%; }
 @media print {
   body { margin: 0; font-size: 10pt; }
   h1 { font-size: 1.2em; margin: 0 0 0.3em; }
   h2 { font-size: 1.05em; margin: 0 0 0.3em; }
   th, td { padding: 0.1em 0.3em; }
   section + section { break-before: page; }
+  section + section.totals { break-before: auto; }
   thead { display: table-header-group; }
   tfoot { display: table-row-group; }
   tr { break-inside: avoid; }
@@ -174,7 +176,8 @@ QByteArray ToHtml(const State& s, const QString& name)
                    .arg(section.discs);
     }
 
-    out += QStringLiteral("<section>\n<h2>合计</h2>\n<table>\n<thead><tr><th>位置</th><th "
+    out += QStringLiteral("<section class=\"totals\">\n<h2>合计</h2>\n<table class=\"totals\">\n"
+                          "<thead><tr><th>位置</th><th "
                           "class=\"n s\">记录数</th><th class=\"n s\">碟数</th></tr></thead>\n"
                           "<tbody>\n");
     for (const Shelf::Section& place : list.totals)
