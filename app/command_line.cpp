@@ -1,7 +1,9 @@
 #include "command_line.h"
 
+#include "catalogue_check.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "csv_columns.h"
 #include "csv_import.h"
 #include "export_catalogue.h"
 
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -25,24 +28,39 @@ const char HelpText[] = R"(用法 / Usage:
       导出碟库：csv 供电子表格，html 为可打印的碟架清单，json 供脚本；默认写到标准输出
       export the catalogue: csv for spreadsheets, html a printable shelf list,
       json for scripts; standard output unless --output is given
-  mirelda import [--mode append|replace] [--encoding utf-8|gb18030] FILE.csv [CATALOGUE]
-      从 CSV 导入记录（按列名找列），先备份到 Backup.txt 再保存；有错则什么都不写
-      import records from a CSV file (columns found by name), saved after a
-      backup to Backup.txt; nothing is written when any value is wrong
-  mirelda check [CATALOGUE]
-      检查碟库文件：读得出时显示记录数，读不出时显示出错的位置和原因
-      check a catalogue file: its record count, or where and why it fails to read
+  mirelda import [--mode append|replace] [--keep-duplicates] [--encoding ENC]
+                 FILE.csv [CATALOGUE]
+      从 CSV 或电子表格的“Unicode 文本”导入记录（按列名找列），先备份到 Backup.txt
+      再保存；有错则列出每一处错误，什么都不写。追加时跳过片名、载体、碟号都相同的记录
+      import records from a CSV file or a spreadsheet's Unicode text (columns
+      found by name), saved after a backup to Backup.txt; every wrong value is
+      listed and nothing is written. An append skips records whose title,
+      media and disc number are already there
+  mirelda check [--strict] [CATALOGUE]
+      检查碟库文件：记录数与编码，读不出时出错的位置和原因，以及可疑之处（警告）
+      check a catalogue file: its record count and encoding, where and why it
+      fails to read, and what looks wrong (warnings)
 
 CATALOGUE 为 Anime.ini 或其所在文件夹，默认为当前文件夹的 Anime.ini。
 CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
 
 选项 / Options:
   --format csv|html|json       导出格式，默认 csv / export format, csv by default
-  --encoding utf-8|gb18030     CSV 的编码，默认 utf-8（带 BOM）/ CSV encoding, utf-8 (with BOM) by default
+  --encoding ENC               export：utf-8（默认，带 BOM）或 gb18030；
+                               import：auto（默认，自动识别）、utf-8、gb18030、utf-16、
+                               utf-16le 或 utf-16be
+                               export: utf-8 (default, with BOM) or gb18030; import:
+                               auto (default: found from the file), utf-8, gb18030, utf-16...
   --output FILE                导出到文件 / write the export to FILE
   --mode append|replace        追加到碟库（默认）或取代全部记录 / append (default) or replace all records
+  --keep-duplicates            追加时重复的记录也导入 / append duplicates as well
+  --strict                     check 有警告时也以 1 退出 / check exits 1 on warnings too
   -h, --help                   显示本帮助 / show this help
   -v, --version                显示版本 / show the version
+
+导入时认得的列名（括号中为同义的列名，不分大小写）/ Column names an import takes
+(synonyms in brackets, any letter case):
+  %1
 
 退出状态 / Exit status: 0 成功 / success, 1 文件损坏或内容有误 / damaged or invalid input,
   2 用法错误 / usage error
@@ -80,25 +98,44 @@ QString cataloguePathOf(const QString& arg)
     return arg;
 }
 
-// Reads and parses; on false the message is already on standard error.
-bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
+// Reads the file whole; on false the message is already on standard error.
+bool readCatalogue(const QString& path, QByteArray* bytes)
 {
     if (!QFileInfo::exists(path)) {
         inputError(QStringLiteral("%1：找不到文件").arg(path));
         return false;
     }
-    QByteArray bytes;
-    if (!ReadCatalogueBytes(path, &bytes)) {
+    if (!ReadCatalogueBytes(path, bytes)) {
         inputError(QStringLiteral("%1：无法读取（不是普通文件、没有读权限或超过 %2 MB）")
                        .arg(path, QString::number(Catalogue::MaxFileSize / (1024 * 1024))));
         return false;
     }
+    return true;
+}
+
+// Reads and parses; on false the message is already on standard error.
+bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
+{
+    QByteArray bytes;
+    if (!readCatalogue(path, &bytes))
+        return false;
     const auto outcome = Catalogue::parseCatalogue(bytes, s, d);
     if (outcome.result == Catalogue::ParseResult::Damaged) {
         inputError(QStringLiteral("%1：读不出碟库。%2").arg(path, Catalogue::diagnosisText(*d)));
         return false;
     }
     return true;
+}
+
+QString helpText()
+{
+    QString columns;
+    for (int field = 1; field <= CsvColumns::Count; ++field) {
+        QStringList names = CsvColumns::acceptedNames(field);
+        const QString first = names.takeFirst();
+        columns += QStringLiteral("  %1（%2）\n").arg(first, names.join(u'、'));
+    }
+    return QString::fromUtf8(HelpText).arg(columns.trimmed());
 }
 
 bool writeToStandardOutput(const QByteArray& bytes)
@@ -108,9 +145,9 @@ bool writeToStandardOutput(const QByteArray& bytes)
     return std::fflush(stdout) == 0 && ok;
 }
 
-bool encodingOf(const QCommandLineParser& p, const QCommandLineOption& o, Csv::Encoding* out)
+bool exportEncodingOf(const QString& value, Csv::Encoding* out)
 {
-    const QString v = p.value(o).toLower();
+    const QString v = value.toLower();
     if (v.isEmpty() || v == u"utf-8" || v == u"utf8")
         *out = Csv::Encoding::Utf8;
     else if (v == u"gb18030")
@@ -120,20 +157,136 @@ bool encodingOf(const QCommandLineParser& p, const QCommandLineOption& o, Csv::E
     return true;
 }
 
-int runCheck(const QStringList& args)
+// Empty for "auto": the import finds it from the file.
+bool importEncodingOf(const QString& value, const QString& csvPath,
+                      std::optional<Csv::Encoding>* out)
+{
+    const QString v = value.toLower();
+    Csv::Encoding e = Csv::Encoding::Utf8;
+    if (v.isEmpty() || v == u"auto") {
+        out->reset();
+        return true;
+    }
+    if (v == u"utf-16" || v == u"utf16") {
+        // The byte-order mark says which; Windows writes little-endian.
+        QFile f(csvPath);
+        const bool big = f.open(QIODevice::ReadOnly) && f.read(2) == "\xFE\xFF";
+        *out = big ? Csv::Encoding::Utf16Be : Csv::Encoding::Utf16Le;
+        return true;
+    }
+    if (v == u"utf-16le")
+        e = Csv::Encoding::Utf16Le;
+    else if (v == u"utf-16be")
+        e = Csv::Encoding::Utf16Be;
+    else if (!exportEncodingOf(v, &e))
+        return false;
+    *out = e;
+    return true;
+}
+
+int runCheck(const QStringList& args, bool strict)
 {
     if (args.size() > 1)
         return usageError(QStringLiteral("check 只接受一个碟库文件"));
     const QString path = cataloguePathOf(args.value(0));
+    QByteArray bytes;
+    if (!readCatalogue(path, &bytes))
+        return BadInput;
+    const CatalogueCheck check = CheckCatalogue(bytes);
+    if (check.damaged())
+        return inputError(QStringLiteral("%1：读不出碟库。%2")
+                              .arg(path, Catalogue::diagnosisText(check.diagnosis)));
+    printTo(stdout, QStringLiteral("%1：%2\n").arg(path, check.summaryText()));
+    for (const CheckFinding& f : check.findings)
+        printTo(stderr, QStringLiteral("mirelda：%1：%2\n").arg(path, f.text()));
+    return check.hasErrors() || (strict && !check.findings.isEmpty()) ? BadInput : Done;
+}
+
+int runExport(const QCommandLineParser& p, const QCommandLineOption& format,
+              const QCommandLineOption& encoding, const QCommandLineOption& output,
+              const QStringList& args)
+{
+    Csv::Encoding enc = Csv::Encoding::Utf8;
+    if (!exportEncodingOf(p.value(encoding), &enc))
+        return usageError(
+            QStringLiteral("未知的编码“%1”，应为 utf-8 或 gb18030").arg(p.value(encoding)));
+    const QString fmt = p.isSet(format) ? p.value(format).toLower() : QStringLiteral("csv");
+    if (fmt != u"csv" && fmt != u"html" && fmt != u"json")
+        return usageError(QStringLiteral("未知的格式“%1”，应为 csv、html 或 json").arg(fmt));
+    if (fmt != u"csv" && p.isSet(encoding))
+        return usageError(QStringLiteral("--encoding 只用于 csv；html 与 json 总是 UTF-8"));
+    if (args.size() > 1)
+        return usageError(QStringLiteral("export 只接受一个碟库文件"));
+    const QString path = cataloguePathOf(args.value(0));
+    const QString out = p.value(output);
+    if (!out.isEmpty() && QFileInfo(out).exists() &&
+        QFileInfo(out).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return usageError(QStringLiteral("--output 不能是碟库文件本身"));
     auto s = State::create();
     Catalogue::ParseDiagnosis d;
     if (!loadCatalogue(path, *s, &d))
         return BadInput;
-    if (d.problem != Catalogue::ParseDiagnosis::Problem::None)
-        return inputError(
-            QStringLiteral("%1：能读入 %2 条记录，但文件有误。%3")
-                .arg(path, QString::number(s->RecCount), Catalogue::diagnosisText(d)));
-    printTo(stdout, QStringLiteral("%1：%2 条记录\n").arg(path, QString::number(s->RecCount)));
+    if (d.problem == Catalogue::ParseDiagnosis::Problem::TooManyRecords)
+        printTo(stderr,
+                QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
+                    .arg(path, QString::number(State::MaxRecords), Catalogue::diagnosisText(d)));
+    const ExportFormat exportFormat =
+        fmt == u"json"   ? ExportFormat::Json
+        : fmt == u"html" ? ExportFormat::Html
+                         : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030
+                                                          : ExportFormat::CsvUtf8);
+    const QString name = QFileInfo(path).fileName();
+    if (out.isEmpty()) {
+        if (!writeToStandardOutput(ExportBytes(*s, exportFormat, name)))
+            return inputError(QStringLiteral("标准输出：写不进去"));
+    } else {
+        QString why;
+        if (!ExportCatalogue(*s, exportFormat, out, name, &why))
+            return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
+    }
+    return Done;
+}
+
+int runImport(const QCommandLineParser& p, const QCommandLineOption& encoding,
+              const QCommandLineOption& mode, const QCommandLineOption& keepDuplicates,
+              QStringList args)
+{
+    ImportRequest request;
+    const QString m = p.value(mode).toLower();
+    if (m.isEmpty() || m == u"append")
+        request.mode = ImportMode::Append;
+    else if (m == u"replace")
+        request.mode = ImportMode::Replace;
+    else
+        return usageError(QStringLiteral("未知的方式“%1”，应为 append 或 replace").arg(m));
+    if (p.isSet(keepDuplicates) && request.mode == ImportMode::Replace)
+        return usageError(QStringLiteral("--keep-duplicates 只用于追加（取代时不跳过任何记录）"));
+    request.keepDuplicates = p.isSet(keepDuplicates);
+    if (args.isEmpty() || args.size() > 2)
+        return usageError(QStringLiteral("import 需要一个 CSV 文件，和至多一个碟库文件"));
+    request.csvPath = args.at(0);
+    if (!importEncodingOf(p.value(encoding), request.csvPath, &request.encoding))
+        return usageError(QStringLiteral("未知的编码“%1”，应为 auto、utf-8、gb18030、utf-16、"
+                                         "utf-16le 或 utf-16be")
+                              .arg(p.value(encoding)));
+    const QString path = cataloguePathOf(args.value(1));
+    // The program's own save writes "Anime.ini" and "Backup.txt" side by side.
+    if (QFileInfo(path).fileName() != u"Anime.ini")
+        return usageError(
+            QStringLiteral("导入的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1").arg(path));
+    request.catalogueDir = QFileInfo(path).absolutePath();
+    if (!QFileInfo(request.catalogueDir).isDir())
+        return inputError(QStringLiteral("%1：文件夹不存在").arg(request.catalogueDir));
+    request.date = QDate::currentDate();
+    CatalogueWriter writer;
+    ImportErrors errors;
+    ImportSummary summary;
+    if (!ImportCsvFile(request, writer, &errors, &summary)) {
+        for (const QString& line : errors.text().split(u'\n'))
+            inputError(line);
+        return inputError(QStringLiteral("未导入任何记录，碟库未改动。"));
+    }
+    printTo(stdout, QStringLiteral("%1：%2\n").arg(path, summary.text()));
     return Done;
 }
 
@@ -153,11 +306,13 @@ int RunCommandLine(int argc, char* argv[])
                                       QStringLiteral("encoding"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("mode"));
-    p.addOptions({help, version, format, encoding, output, mode});
+    const QCommandLineOption keepDuplicates(QStringLiteral("keep-duplicates"), QString());
+    const QCommandLineOption strict(QStringLiteral("strict"), QString());
+    p.addOptions({help, version, format, encoding, output, mode, keepDuplicates, strict});
     if (!p.parse(QCoreApplication::arguments()))
         return usageError(QStringLiteral("参数有误（%1）").arg(p.errorText()));
     if (p.isSet(help)) {
-        printTo(stdout, QString::fromUtf8(HelpText));
+        printTo(stdout, helpText());
         return Done;
     }
     if (p.isSet(version)) {
@@ -173,83 +328,16 @@ int RunCommandLine(int argc, char* argv[])
                                             : QStringLiteral("未知的命令“%1”").arg(command));
     if (!isExport && (p.isSet(format) || p.isSet(output)))
         return usageError(QStringLiteral("--format 与 --output 只用于 export"));
-    if (!isImport && p.isSet(mode))
-        return usageError(QStringLiteral("--mode 只用于 import"));
+    if (!isImport && (p.isSet(mode) || p.isSet(keepDuplicates)))
+        return usageError(QStringLiteral("--mode 与 --keep-duplicates 只用于 import"));
     if (!isExport && !isImport && p.isSet(encoding))
         return usageError(QStringLiteral("--encoding 只用于 export 与 import"));
+    if ((isExport || isImport) && p.isSet(strict))
+        return usageError(QStringLiteral("--strict 只用于 check"));
     if (!isExport && !isImport)
-        return runCheck(args);
+        return runCheck(args, p.isSet(strict));
+    if (isImport)
+        return runImport(p, encoding, mode, keepDuplicates, args);
 
-    Csv::Encoding enc = Csv::Encoding::Utf8;
-    if (!encodingOf(p, encoding, &enc))
-        return usageError(
-            QStringLiteral("未知的编码“%1”，应为 utf-8 或 gb18030").arg(p.value(encoding)));
-
-    if (isExport) {
-        const QString fmt = p.isSet(format) ? p.value(format).toLower() : QStringLiteral("csv");
-        if (fmt != u"csv" && fmt != u"html" && fmt != u"json")
-            return usageError(QStringLiteral("未知的格式“%1”，应为 csv、html 或 json").arg(fmt));
-        if (fmt != u"csv" && p.isSet(encoding))
-            return usageError(QStringLiteral("--encoding 只用于 csv；html 与 json 总是 UTF-8"));
-        if (args.size() > 1)
-            return usageError(QStringLiteral("export 只接受一个碟库文件"));
-        const QString path = cataloguePathOf(args.value(0));
-        const QString out = p.value(output);
-        if (!out.isEmpty() && QFileInfo(out).exists() &&
-            QFileInfo(out).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-            return usageError(QStringLiteral("--output 不能是碟库文件本身"));
-        auto s = State::create();
-        Catalogue::ParseDiagnosis d;
-        if (!loadCatalogue(path, *s, &d))
-            return BadInput;
-        if (d.problem == Catalogue::ParseDiagnosis::Problem::TooManyRecords)
-            printTo(stderr, QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
-                                .arg(path, QString::number(State::MaxRecords),
-                                     Catalogue::diagnosisText(d)));
-        const ExportFormat format = fmt == u"json" ? ExportFormat::Json
-                                    : fmt == u"html"
-                                        ? ExportFormat::Html
-                                        : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030
-                                                                         : ExportFormat::CsvUtf8);
-        const QString name = QFileInfo(path).fileName();
-        if (out.isEmpty()) {
-            if (!writeToStandardOutput(ExportBytes(*s, format, name)))
-                return inputError(QStringLiteral("标准输出：写不进去"));
-        } else {
-            QString why;
-            if (!ExportCatalogue(*s, format, out, name, &why))
-                return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
-        }
-        return Done;
-    }
-
-    ImportRequest request;
-    request.encoding = enc;
-    const QString m = p.value(mode).toLower();
-    if (m.isEmpty() || m == u"append")
-        request.mode = ImportMode::Append;
-    else if (m == u"replace")
-        request.mode = ImportMode::Replace;
-    else
-        return usageError(QStringLiteral("未知的方式“%1”，应为 append 或 replace").arg(m));
-    if (args.isEmpty() || args.size() > 2)
-        return usageError(QStringLiteral("import 需要一个 CSV 文件，和至多一个碟库文件"));
-    request.csvPath = args.at(0);
-    const QString path = cataloguePathOf(args.value(1));
-    // The program's own save writes "Anime.ini" and "Backup.txt" side by side.
-    if (QFileInfo(path).fileName() != u"Anime.ini")
-        return usageError(
-            QStringLiteral("导入的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1").arg(path));
-    request.catalogueDir = QFileInfo(path).absolutePath();
-    if (!QFileInfo(request.catalogueDir).isDir())
-        return inputError(QStringLiteral("%1：文件夹不存在").arg(request.catalogueDir));
-    request.date = QDate::currentDate();
-    CatalogueWriter writer;
-    ImportError error;
-    int imported = 0, total = 0;
-    if (!ImportCsvFile(request, writer, &error, &imported, &total))
-        return inputError(error.text() + QStringLiteral("\n未导入任何记录，碟库未改动。"));
-    printTo(stderr, QStringLiteral("%1：导入 %2 条记录，碟库现有 %3 条\n")
-                        .arg(path, QString::number(imported), QString::number(total)));
-    return Done;
+    return runExport(p, format, encoding, output, args);
 }

@@ -83,7 +83,7 @@ void BM_ExportJson(benchmark::State& state)
 }
 BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
 
-// CSV bytes to the catalogue's bytes: parse, check every value, fill the
+// CSV bytes to the catalogue's bytes: read and check every value, fill the
 // table, serialise. What an import does short of the files.
 void BM_ImportCsv(benchmark::State& state)
 {
@@ -91,11 +91,10 @@ void BM_ImportCsv(benchmark::State& state)
     auto s = State::create();
     qsizetype n = 0;
     for (auto _ : state) {
-        QList<Csv::Row> rows;
-        Csv::ParseError perr;
+        ImportSummary summary;
         ImportError error;
-        if (!Csv::parse(csv, Csv::Encoding::Utf8, &rows, &perr) ||
-            !ImportCsvRows(*s, rows, ImportMode::Replace, &error)) {
+        if (!ApplyImport(*s, CheckCsvBytes(csv, Csv::Encoding::Utf8), ImportMode::Replace, false,
+                         &summary, &error)) {
             state.SkipWithError("import failed");
             return;
         }
@@ -105,6 +104,40 @@ void BM_ImportCsv(benchmark::State& state)
     report(state, n);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+// The two steps of an import of 5000 rows (read and check, then apply), with
+// the encoding found from the bytes (second argument 1) or given (0). First
+// argument: 0 UTF-8 with its byte-order mark (the export), 1 UTF-8 without
+// one (the whole file is validated first), 2 GB18030 (Excel on a Chinese
+// Windows; found at the first character that is not UTF-8).
+void BM_ImportEncoding(benchmark::State& state)
+{
+    static const Csv::Encoding encodings[] = {Csv::Encoding::Utf8, Csv::Encoding::Utf8,
+                                              Csv::Encoding::Gb18030};
+    const Csv::Encoding encoding = encodings[state.range(0)];
+    QByteArray csv = Export::ToCsv(catalogue(), encoding);
+    if (state.range(0) == 1)
+        csv.remove(0, 3);
+    const std::optional<Csv::Encoding> given =
+        state.range(1) ? std::nullopt : std::optional(encoding);
+    auto s = State::create();
+    for (auto _ : state) {
+        ImportSummary summary;
+        ImportError error;
+        const CheckedCsv checked = CheckCsvBytes(csv, given);
+        if (checked.encoding != encoding ||
+            !ApplyImport(*s, checked, ImportMode::Replace, false, &summary, &error)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+    }
+    state.counters["records"] = s->RecCount;
+    report(state, csv.size());
+}
+BENCHMARK(BM_ImportEncoding)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgNames({"file", "found"})
+    ->Unit(benchmark::kMillisecond);
 
 // The whole import into a folder that holds the catalogue already: lock, read,
 // check, backup, atomic replace (two fdatasyncs).
@@ -122,10 +155,10 @@ void BM_ImportCsvFile(benchmark::State& state)
     c.close();
     CatalogueWriter writer;
     for (auto _ : state) {
-        ImportError error;
-        if (!ImportCsvFile({csvPath, Csv::Encoding::Utf8, ImportMode::Replace, dir.path(),
+        ImportErrors errors;
+        if (!ImportCsvFile({csvPath, Csv::Encoding::Utf8, ImportMode::Replace, false, dir.path(),
                             QDate(2003, 12, 24)},
-                           writer, &error)) {
+                           writer, &errors)) {
             state.SkipWithError("import failed");
             return;
         }

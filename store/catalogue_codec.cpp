@@ -3,18 +3,14 @@
 #include "field_rules.h"
 #include "gb18030.h"
 #include "text_pool.h"
+#include "utf8.h"
 
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QVarLengthArray>
-#include <QtAlgorithms>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Catalogue {
 namespace {
@@ -22,6 +18,11 @@ namespace {
 constexpr char16_t Euro = 0x20AC;
 // Code page 936 has € as the single byte 80, which GB18030 left unassigned.
 constexpr unsigned char EuroByte = 0x80;
+
+qsizetype bomLength(TextEncoding e)
+{
+    return e == TextEncoding::Utf8WithBom ? 3 : 0;
+}
 
 bool isBlank(char c)
 {
@@ -36,108 +37,16 @@ bool isAscii(const char* b, const char* e)
     return true;
 }
 
-// A growing byte buffer that converters can write into directly.
-class Out
-{
-public:
-    explicit Out(qsizetype reserve) { m_buf.resize(std::max<qsizetype>(reserve, 64)); }
-
-    char* room(qsizetype n)
-    {
-        if (m_used + n > m_buf.size())
-            m_buf.resize(std::max(m_buf.size() * 2, m_used + n));
-        return m_buf.data() + m_used;
-    }
-    void advanceTo(char* end) { m_used = end - m_buf.data(); }
-    void put(char c)
-    {
-        *room(1) = c;
-        ++m_used;
-    }
-    void put(const char* s, qsizetype n)
-    {
-        std::memcpy(room(n), s, size_t(n));
-        m_used += n;
-    }
-    QByteArray take()
-    {
-        m_buf.resize(m_used);
-        return std::move(m_buf);
-    }
-
-private:
-    QByteArray m_buf;
-    qsizetype m_used = 0;
-};
-
-// The first `a` or `b` in [p, e), or e. Eight units at a time where SSE2 is
-// there, since the catalogue's writer looks through every text it writes.
-const char16_t* findEither(const char16_t* p, const char16_t* e, char16_t a, char16_t b)
-{
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi16(short(a));
-    const __m128i vb = _mm_set1_epi16(short(b));
-    for (; e - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
-        if (hits)
-            return p + qCountTrailingZeroBits(uint(hits)) / 2;
-    }
-#endif
-    for (; p != e; ++p)
-        if (*p == a || *p == b)
-            return p;
-    return e;
-}
-
-class TextEncoder
-{
-public:
-    void append(Out& out, QStringView text)
-    {
-        const char16_t* p = text.utf16();
-        const char16_t* const e = p + text.size();
-        char* w = out.room(4 * text.size());
-        for (;;) {
-            const char16_t* stop = findEither(p, e, u'"', Euro);
-            w = m_enc.appendCovered(w, p, stop);
-            if (p != stop) {
-                // ICU up to the next character written apart, as if the
-                // text were encoded in pieces cut there.
-                out.advanceTo(w);
-                encode(out, QStringView(p, stop));
-                p = stop;
-                w = out.room(4 * (e - p));
-            }
-            if (p == e)
-                break;
-            // The format has no way to write a double quote: it becomes the
-            // apostrophe, as the editor does when it stores a record.
-            *w++ = *p == u'"' ? '\'' : char(EuroByte);
-            ++p;
-        }
-        out.advanceTo(w);
-    }
-
-private:
-    void encode(Out& out, QStringView s)
-    {
-        char* w = out.room(m_enc.requiredSpace(s.size()));
-        out.advanceTo(m_enc.appendToBuffer(w, s));
-    }
-
-    Gb18030::Encoder m_enc;
-};
-
 class TextDecoder
 {
 public:
     TextDecoder() = default;
-    explicit TextDecoder(TextPool* pool) : m_pool(pool) {}
+    TextDecoder(TextPool* pool, bool utf8) : m_pool(pool), m_utf8(utf8) {}
 
     QString decode(const char* b, const char* e)
     {
+        if (m_utf8)
+            return decodeUtf8(b, e);
         // Nearly every text: what the tables cover, straight into the pool.
         // Anything else (€ at 80 among it) starts again the long way.
         if (m_pool) {
@@ -187,7 +96,7 @@ public:
     // cover the text, for the caller to read it the long way.
     const char* decodeQuoted(const char* b, const char* end, QString* text)
     {
-        if (!m_pool)
+        if (!m_pool || m_utf8)
             return nullptr;
         // However long the text, the pool has room for the rest of the file.
         QChar* w = m_pool->room(end - b);
@@ -202,6 +111,17 @@ public:
     }
 
 private:
+    // A catalogue a text editor re-saved: never more units than bytes.
+    QString decodeUtf8(const char* b, const char* e)
+    {
+        const QByteArrayView in(b, e - b);
+        if (m_pool) {
+            if (QChar* w = m_pool->room(e - b))
+                return m_pool->take(w, m_utf8Dec.appendToBuffer(w, in) - w);
+        }
+        return m_utf8Dec.decode(in);
+    }
+
     // Length of the GB18030 character at p; 1 for a byte that starts none.
     static int charLength(const char* p, const char* e)
     {
@@ -234,6 +154,10 @@ private:
     Gb18030::Decoder m_dec;
     QVarLengthArray<QChar, 1024> m_scratch;
     TextPool* m_pool = nullptr;
+    bool m_utf8 = false;
+    // A byte-order mark inside a text is a character of it.
+    QStringDecoder m_utf8Dec{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom};
 };
 
 // A field as it stands in the file, not yet decoded.
@@ -367,23 +291,6 @@ private:
     const char* m_blankEnd = nullptr;
 };
 
-void appendNumber(Out& out, double v)
-{
-    char buf[Cell::NumberTextMax];
-    out.put(buf, Cell::formatNumber(v, buf));
-}
-
-void appendCell(Out& out, const Cell& c, TextEncoder& enc)
-{
-    if (c.isNumber()) {
-        appendNumber(out, c.number());
-    } else if (const QString* t = c.textPtr()) {
-        out.put('"');
-        enc.append(out, *t);
-        out.put('"');
-    }
-}
-
 bool headerIsEmpty(const Cell& h)
 {
     if (h.isEmpty())
@@ -428,18 +335,6 @@ const char* fieldStart(const RawField& f)
     return f.kind == RawField::Quoted ? f.b - 1 : f.b;
 }
 
-// Length of the character that starts at p, for counting columns.
-int columnBytes(const char* p, const char* e)
-{
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x81 || c == 0xFF || e - p < 2)
-        return 1;
-    const auto c1 = static_cast<unsigned char>(p[1]);
-    if (c1 >= 0x30 && c1 <= 0x39)
-        return e - p >= 4 ? 4 : 1;
-    return 2;
-}
-
 // Fills the diagnosis when one was asked for; the first problem met stays.
 class Diagnoser
 {
@@ -466,21 +361,9 @@ public:
         m_d->record = record;
         m_d->field = field;
         m_d->found = std::move(found);
-        m_d->line = 1;
-        m_d->column = 1;
-        const char* end = m_bytes.data() + m_bytes.size();
-        for (const char* p = m_bytes.data(); p < at;) {
-            if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
-                ++m_d->line;
-                m_d->column = 1;
-                ++p;
-            } else if (*p == '\r') {
-                ++p;
-            } else {
-                ++m_d->column;
-                p += columnBytes(p, end);
-            }
-        }
+        const LineColumn at_ = Locator(m_bytes).at(m_d->offset);
+        m_d->line = at_.line;
+        m_d->column = at_.column;
     }
 
     // A field where the writer puts a number (running number, discs, waiting
@@ -501,75 +384,34 @@ private:
 
 } // namespace
 
-QString diagnosisText(const ParseDiagnosis& d)
+TextEncoding textEncodingOf(QByteArrayView bytes)
 {
-    using P = ParseDiagnosis::Problem;
-    QString found;
-    for (QChar c : QStringView(d.found).left(40)) {
-        const bool control =
-            c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
-        found += control ? QChar(u'\u25A1') : c;
-    }
-    if (d.found.size() > 40)
-        found += u'…';
-    static const char* const fieldNames[] = {"",     "序号", "片名", "载体", "碟数", "类型",
-                                             "等级", "位置", "简介", "碟号", "等待"};
-    const QString where = d.record == 0
-                              ? QStringLiteral("文件头")
-                              : QStringLiteral("第 %1 条记录的第 %2 个字段（%3）")
-                                    .arg(d.record)
-                                    .arg(d.field)
-                                    .arg(QString::fromUtf8(fieldNames[std::clamp(d.field, 0, 10)]));
-    QString reason;
-    switch (d.problem) {
-    case P::None:
-        return QString();
-    case P::EmptyFile:
-        reason = QStringLiteral("文件是空的，读不到文件头");
-        break;
-    case P::UnclosedText:
-        reason = where + QStringLiteral("：引号开始的文本到文件结束都没有结束");
-        break;
-    case P::BadHeader:
-        reason =
-            QStringLiteral("文件头“%1”不是日期（应为 \"yyyy-mm-dd\"，第五个字符是“-”）").arg(found);
-        break;
-    case P::NoRecords:
-        reason = QStringLiteral("文件头之后没有记录");
-        break;
-    case P::RecordCut:
-        reason =
-            QStringLiteral("第 %1 条记录不完整：读到第 %2 个字段时文件结束了（每条记录 10 个字段）")
-                .arg(d.record)
-                .arg(d.field);
-        break;
-    case P::NotANumber:
-        reason =
-            where + QStringLiteral("应是数字，却是“%1”（这条记录可能少了或多了字段）").arg(found);
-        break;
-    case P::TooManyRecords:
-        reason = QStringLiteral("记录超过 %1 条：从第 %2 条起不会读入")
-                     .arg(State::MaxRecords)
-                     .arg(d.record);
-        break;
-    }
-    QString text = QStringLiteral("第 %1 行第 %2 列（字节偏移 %3）：%4")
-                       .arg(d.line)
-                       .arg(d.column)
-                       .arg(d.offset)
-                       .arg(reason);
-    if (!d.earlier.isEmpty())
-        text += QStringLiteral("\n此前已有可疑之处，多半是原因：") + d.earlier;
-    return text;
+    if (Utf8::startsWithBom(bytes))
+        return TextEncoding::Utf8WithBom;
+    bool multiByte = false;
+    return Utf8::isValid(bytes, &multiByte) && multiByte ? TextEncoding::Utf8
+                                                         : TextEncoding::CodePage;
 }
 
-QByteArray encodeText(QStringView text)
+QList<qint64> recordFieldOffsets(QByteArrayView bytes)
 {
-    // The writer asks for four bytes a unit before it starts.
-    Out out(text.size() * 4);
-    TextEncoder enc;
-    enc.append(out, text);
-    return out.take();
+    QList<qint64> out;
+    Scanner scan(bytes.sliced(bomLength(textEncodingOf(bytes))));
+    RawField f;
+    if (!scan.next(f) || scan.restIsBlank())
+        return out;
+    for (int n = 1; n <= State::MaxRecords; ++n) {
+        for (int field = 0; field < 10; ++field) {
+            if (!scan.next(f)) {
+                out.resize(qsizetype(n - 1) * 10);
+                return out;
+            }
+            out.append(fieldStart(f) - bytes.data());
+        }
+        if (scan.restIsBlank())
+            break;
+    }
+    return out;
 }
 
 QString decodeText(QByteArrayView bytes)
@@ -596,12 +438,13 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         *diagnosis = ParseDiagnosis();
     Diagnoser diag(bytes, diagnosis);
 
-    Scanner scan(bytes);
+    outcome.encoding = textEncodingOf(bytes);
+    Scanner scan(bytes.sliced(bomLength(outcome.encoding)));
     // A text never has more UTF-16 units than bytes but for malformed input,
     // whose texts then get their own allocations; untouched room is never
     // paged in. The cap keeps a hostile file from reserving twice its size.
     TextPool pool(std::min<qsizetype>(bytes.size(), 8 << 20));
-    TextDecoder dec(&pool);
+    TextDecoder dec(&pool, outcome.encoding != TextEncoding::CodePage);
     RawField f;
     if (!scan.next(f)) {
         diag.report(scan.atEnd() ? P::EmptyFile : P::UnclosedText, scan.pos(), 0, 1);
@@ -657,66 +500,6 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
     s.RecCount = n;
     outcome.result = ParseResult::Loaded;
     return outcome;
-}
-
-QByteArray serialiseCatalogue(const State& s, QDate date)
-{
-    // Groups in writing order: the five locations, then no location; a
-    // location none of these (only from a hand-edited file) goes last rather
-    // than being lost.
-    const QStringList& locations = FieldRules::Locations();
-    const int noLocationGroup = int(locations.size());
-    const int unknownGroup = noLocationGroup + 1;
-    std::array<signed char, State::Slots> group;
-    group.fill(-1);
-    int records = 0;
-    qsizetype textChars = 0;
-    for (int slot = 1; slot <= State::MaxRecords; ++slot) {
-        if (!s.holdsRecord(slot))
-            continue;
-        ++records;
-        const Cell& loc = s.at(Field::Location, slot);
-        group[slot] = static_cast<signed char>(unknownGroup);
-        if (loc.equalsText(u"")) {
-            group[slot] = static_cast<signed char>(noLocationGroup);
-        } else {
-            for (int g = 0; g < noLocationGroup; ++g) {
-                if (loc.equalsText(locations[g])) {
-                    group[slot] = static_cast<signed char>(g);
-                    break;
-                }
-            }
-        }
-        for (int field = 1; field <= 9; ++field)
-            if (const QString* t = s.at(field, slot).textPtr())
-                textChars += t->size();
-    }
-    if (records == 0)
-        return QByteArrayLiteral("0\r\n");
-
-    Out out(textChars * 2 + qsizetype(records) * 48 + 16);
-    const QByteArray header = QStringLiteral("\"%1-%2-%3\"\r\n")
-                                  .arg(date.year(), 4, 10, QLatin1Char('0'))
-                                  .arg(date.month(), 2, 10, QLatin1Char('0'))
-                                  .arg(date.day(), 2, 10, QLatin1Char('0'))
-                                  .toLatin1();
-    out.put(header.constData(), header.size());
-
-    TextEncoder enc;
-    int n = 0;
-    for (int g = 0; g <= unknownGroup; ++g) {
-        for (int slot = 1; slot <= State::MaxRecords; ++slot) {
-            if (group[slot] != g)
-                continue;
-            appendNumber(out, ++n);
-            for (int field = 1; field <= 9; ++field) {
-                out.put(',');
-                appendCell(out, s.at(field, slot), enc);
-            }
-            out.put("\r\n", 2);
-        }
-    }
-    return out.take();
 }
 
 } // namespace Catalogue

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -20,9 +21,21 @@ inline constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
 enum class ParseResult { Loaded, Empty, Damaged };
 
+// What the file's texts are written in: the code page, as the program writes
+// it, or UTF-8, as a text editor may have re-saved it.
+enum class TextEncoding { CodePage, Utf8, Utf8WithBom };
+
+// UTF-8 when the file starts with its byte-order mark, or is valid UTF-8 all
+// through and holds a character of more than one byte; else the code page
+// (GB18030, which reads GBK as it is).
+TextEncoding textEncodingOf(QByteArrayView bytes);
+// "GB18030", "UTF-8", "UTF-8（带 BOM）".
+QString textEncodingName(TextEncoding encoding);
+
 struct ParseOutcome
 {
     ParseResult result = ParseResult::Damaged;
+    TextEncoding encoding = TextEncoding::CodePage;
     // Damaged after a good header, while reading records.
     bool inRecords = false;
     // More than MaxRecords records: the rest of the file was not read.
@@ -67,6 +80,34 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
 // "第 3 行第 5 列（字节偏移 40）：<reason>", with anything unprintable in the
 // quoted value replaced.
 QString diagnosisText(const ParseDiagnosis& d);
+// The same without its place.
+QString diagnosisReason(const ParseDiagnosis& d);
+
+struct LineColumn
+{
+    int line = 1;   // CR LF, CR and LF each end a line
+    int column = 1; // characters of the file's encoding
+};
+
+// Lines and columns of byte offsets into a file, found walking forward from
+// the last one asked, so that a run of rising offsets costs one pass.
+class Locator
+{
+public:
+    explicit Locator(QByteArrayView bytes);
+    LineColumn at(qint64 offset);
+
+private:
+    QByteArrayView m_bytes;
+    bool m_utf8;
+    qint64 m_start;
+    qint64 m_offset;
+    LineColumn m_at;
+};
+
+// Where each field of each record starts, ten a record, as the reader splits
+// the file; as many whole records as it reads.
+QList<qint64> recordFieldOffsets(QByteArrayView bytes);
 
 // The file SaveDatabase writes for this table, with `date` in the header;
 // "0\r\n" when the table holds no record.

@@ -1,21 +1,27 @@
 #include "csv.h"
 
+#include "utf8.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace Csv {
 namespace {
 
-constexpr char16_t Bom = 0xFEFF;
 constexpr char16_t Replacement = 0xFFFD;
 
 class Reader
 {
 public:
-    explicit Reader(const QString& text) : m_p(text.constData()), m_end(m_p + text.size()) {}
-
-    bool run(QList<Row>* rows, ParseError* error, qsizetype maxRows)
+    Reader(QStringView text, QChar separator)
+        : m_p(text.data()), m_end(m_p + text.size()), m_sep(separator)
     {
+    }
+
+    void run(QList<Row>* rows, QList<ParseError>* errors, qsizetype maxRows, qsizetype maxErrors)
+    {
+        m_errors = errors;
+        m_maxErrors = maxErrors;
         while (m_p != m_end && (maxRows < 0 || rows->size() < maxRows)) {
             if (atLineEnd()) {
                 skipLineEnd(); // an empty line holds no row
@@ -25,15 +31,19 @@ public:
             row.line = m_line;
             for (;;) {
                 Field f;
-                if (!readField(&f, error))
-                    return false;
-                if (row.fields.size() == MaxFieldsPerRow) {
-                    *error = {f.line, f.column,
-                              QStringLiteral("一行超过 %1 个值").arg(MaxFieldsPerRow)};
-                    return false;
+                const bool more = readField(&f, &row);
+                if (row.fields.size() < MaxFieldsPerRow) {
+                    row.fields.append(std::move(f));
+                } else if (!row.broken) {
+                    // The rest of the row is still read, for its quotes.
+                    fail(&row, f.line, f.column,
+                         QStringLiteral("一行超过 %1 个值").arg(MaxFieldsPerRow));
                 }
-                row.fields.append(std::move(f));
-                if (m_p != m_end && *m_p == u',') {
+                if (!more) {
+                    rows->append(std::move(row));
+                    return;
+                }
+                if (m_p != m_end && *m_p == m_sep) {
                     advance();
                     continue;
                 }
@@ -43,11 +53,25 @@ public:
             }
             rows->append(std::move(row));
         }
-        return true;
     }
 
-private:
     bool atLineEnd() const { return *m_p == u'\r' || *m_p == u'\n'; }
+    bool atFieldEnd() const { return m_p == m_end || *m_p == m_sep || atLineEnd(); }
+
+    qsizetype dropped() const { return m_dropped; }
+
+private:
+    void fail(Row* row, int line, int column, const QString& reason)
+    {
+        // A row too wide has said so; what it holds further on is not read.
+        if (row->broken && row->fields.size() >= MaxFieldsPerRow)
+            return;
+        row->broken = true;
+        if (m_errors->size() < m_maxErrors)
+            m_errors->append({line, column, reason});
+        else
+            ++m_dropped;
+    }
 
     void advance()
     {
@@ -66,26 +90,23 @@ private:
         m_column = 1;
     }
 
-    bool readField(Field* f, ParseError* error)
+    // False when a quote never closes: the rest of the text is that value.
+    bool readField(Field* f, Row* row)
     {
         f->line = m_line;
         f->column = m_column;
         if (m_p == m_end || *m_p != u'"') {
+            // A quote further in is a character, as spreadsheets read it.
             const QChar* b = m_p;
-            while (m_p != m_end && *m_p != u',' && !atLineEnd()) {
-                if (*m_p == u'"') {
-                    *error = {m_line, m_column, QStringLiteral("没有引号的值中间出现了引号")};
-                    return false;
-                }
+            while (!atFieldEnd())
                 advance();
-            }
             f->text = QString(b, m_p - b);
             return true;
         }
         advance();
         for (;;) {
             if (m_p == m_end) {
-                *error = {f->line, f->column, QStringLiteral("引号开始的值到文件结束都没有结束")};
+                fail(row, f->line, f->column, QStringLiteral("引号开始的值到文件结束都没有结束"));
                 return false;
             }
             if (*m_p == u'"') {
@@ -95,9 +116,12 @@ private:
                     advance();
                     continue;
                 }
-                if (m_p != m_end && *m_p != u',' && !atLineEnd()) {
-                    *error = {m_line, m_column, QStringLiteral("结束引号之后、逗号之前还有字符")};
-                    return false;
+                if (!atFieldEnd()) {
+                    fail(row, m_line, m_column,
+                         m_sep == u'\t' ? QStringLiteral("结束引号之后、制表符之前还有字符")
+                                        : QStringLiteral("结束引号之后、逗号之前还有字符"));
+                    while (!atFieldEnd())
+                        advance();
                 }
                 f->text.squeeze(); // grown a character at a time
                 return true;
@@ -118,6 +142,10 @@ private:
 
     const QChar* m_p;
     const QChar* m_end;
+    const QChar m_sep;
+    QList<ParseError>* m_errors = nullptr;
+    qsizetype m_maxErrors = 0;
+    qsizetype m_dropped = 0;
     int m_line = 1;
     int m_column = 1;
 };
@@ -131,7 +159,7 @@ bool needsQuotes(const QString& s)
 }
 
 // Line and column of a character of the text, both from 1.
-void locate(const QString& text, qsizetype at, int* line, int* column)
+void locate(QStringView text, qsizetype at, int* line, int* column)
 {
     *line = 1;
     *column = 1;
@@ -146,33 +174,129 @@ void locate(const QString& text, qsizetype at, int* line, int* column)
     }
 }
 
+QByteArrayView bomOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "\xEF\xBB\xBF";
+    case Encoding::Gb18030:
+        return "\x84\x31\x95\x33";
+    case Encoding::Utf16Le:
+        return "\xFF\xFE";
+    case Encoding::Utf16Be:
+        return "\xFE\xFF";
+    }
+    return {};
+}
+
+QString notEncodingReason(Encoding encoding)
+{
+    return QStringLiteral("不是 %1 编码的文字").arg(encodingName(encoding));
+}
+
 } // namespace
+
+QString encodingName(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Gb18030:
+        return QStringLiteral("GB18030");
+    case Encoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case Encoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
+    }
+    return QString();
+}
+
+Encoding detectEncoding(QByteArrayView bytes)
+{
+    for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Gb18030})
+        if (bytes.startsWith(bomOf(e)))
+            return e;
+    return Utf8::isValid(bytes) ? Encoding::Utf8 : Encoding::Gb18030;
+}
+
+bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error)
+{
+    if (bytes.startsWith(bomOf(encoding)))
+        bytes = bytes.sliced(bomOf(encoding).size());
+    if (encoding == Encoding::Utf8) {
+        const qsizetype bad = Utf8::firstInvalid(bytes);
+        if (bad >= 0) {
+            const QString before = QString::fromUtf8(bytes.first(bad));
+            *error = {0, 0, notEncodingReason(encoding)};
+            locate(before, before.size(), &error->line, &error->column);
+            return false;
+        }
+        // A second byte-order mark is a character of the text.
+        *text = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+                    .decode(bytes);
+        return true;
+    }
+    // A byte-order mark left after the one dropped is a character of the
+    // text: the decoder must not drop it as well.
+    constexpr auto flags =
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+    QStringDecoder dec = encoding == Encoding::Gb18030 ? QStringDecoder("GB18030", flags)
+                         : encoding == Encoding::Utf16Le
+                             ? QStringDecoder(QStringDecoder::Utf16LE, flags)
+                             : QStringDecoder(QStringDecoder::Utf16BE, flags);
+    *text = dec.decode(bytes);
+    const bool cut = encoding != Encoding::Gb18030 && bytes.size() % 2 != 0;
+    if (dec.hasError() || cut) {
+        const qsizetype at = text->indexOf(QChar(Replacement));
+        *error = {0, 0, notEncodingReason(encoding)};
+        locate(*text, at < 0 ? text->size() : at, &error->line, &error->column);
+        text->clear();
+        return false;
+    }
+    return true;
+}
+
+QChar detectSeparator(QStringView text)
+{
+    bool quoted = false, tabs = false;
+    for (QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == u',')
+            return u',';
+        else if (c == u'\t')
+            tabs = true;
+        else if (c == u'\r' || c == u'\n')
+            break;
+    }
+    return tabs ? u'\t' : u',';
+}
+
+void split(QStringView text, QChar separator, QList<Row>* rows, QList<ParseError>* errors,
+           qsizetype maxRows, qsizetype maxErrors, qsizetype* dropped)
+{
+    rows->clear();
+    Reader reader(text, separator);
+    reader.run(rows, errors, maxRows, maxErrors);
+    if (dropped)
+        *dropped = reader.dropped();
+}
 
 bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error,
            qsizetype maxRows)
 {
     rows->clear();
-    // One byte-order mark is dropped below, in either encoding; the decoder
-    // must not drop one of its own as well.
-    constexpr auto flags =
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder dec = encoding == Encoding::Utf8 ? QStringDecoder(QStringDecoder::Utf8, flags)
-                                                    : QStringDecoder("GB18030", flags);
-    QString text = dec.decode(bytes);
-    if (dec.hasError()) {
-        const qsizetype bad = text.indexOf(QChar(Replacement));
-        int line = 0, column = 0;
-        locate(text, bad < 0 ? 0 : bad, &line, &column);
-        *error = {line, column,
-                  encoding == Encoding::Utf8
-                      ? QStringLiteral("不是 UTF-8 编码的文字（可用 --encoding gb18030 试试）")
-                      : QStringLiteral("不是 GB18030 编码的文字（可用 --encoding utf-8 试试）")};
+    QString text;
+    if (!decode(bytes, encoding, &text, error))
         return false;
-    }
-    if (text.startsWith(QChar(Bom)))
-        text.remove(0, 1);
-    Reader reader(text);
-    return reader.run(rows, error, maxRows);
+    QList<ParseError> errors;
+    split(text, u',', rows, &errors, maxRows, 1);
+    if (errors.isEmpty())
+        return true;
+    *error = errors.first();
+    return false;
 }
 
 void appendRow(QString& out, const QStringList& fields)
@@ -203,10 +327,20 @@ void appendRow(QString& out, const QStringList& fields)
 
 QByteArray encode(const QString& text, Encoding encoding)
 {
-    if (encoding == Encoding::Utf8)
-        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
-    QStringEncoder enc("GB18030", QStringEncoder::Flag::Stateless);
-    return enc.encode(text);
+    switch (encoding) {
+    case Encoding::Utf8:
+        return bomOf(encoding).toByteArray() + text.toUtf8();
+    case Encoding::Gb18030:
+        return QStringEncoder("GB18030", QStringEncoder::Flag::Stateless).encode(text);
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        QStringEncoder enc(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE
+                                                         : QStringEncoder::Utf16BE,
+                           QStringEncoder::Flag::Stateless);
+        return bomOf(encoding).toByteArray() + QByteArray(enc.encode(text));
+    }
+    }
+    return QByteArray();
 }
 
 } // namespace Csv

@@ -5,13 +5,19 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 // Comma-separated values as RFC 4180 has them, for taking the catalogue to a
-// spreadsheet and back. Every field keeps the line and column it starts at,
-// so that a bad value can be pointed at.
+// spreadsheet and back, read as spreadsheets read them. Every field keeps the
+// line and column it starts at, so that a bad value can be pointed at.
 namespace Csv {
 
-enum class Encoding { Utf8, Gb18030 };
+enum class Encoding { Utf8, Gb18030, Utf16Le, Utf16Be };
+
+// "UTF-8", "GB18030", "UTF-16 LE", "UTF-16 BE".
+QString encodingName(Encoding encoding);
 
 struct Field
 {
@@ -24,6 +30,7 @@ struct Row
 {
     QList<Field> fields;
     int line = 0;
+    bool broken = false; // a reading error fell in this row
 };
 
 struct ParseError
@@ -37,13 +44,31 @@ struct ParseError
 // commas alone must not cost a field object per byte.
 inline constexpr int MaxFieldsPerRow = 1000;
 
-// Decodes the bytes (a byte-order mark is dropped) and splits them into rows.
-// Line ends may be CR LF, LF or CR; inside quotes they belong to the value.
-// Empty lines hold no row. Stops quietly after `maxRows` rows when that is not
-// negative, so that a caller with a limit learns it is passed without holding
-// the whole file as rows. False with `error` filled on a value whose quotes do
-// not close or are followed by more text, a row too wide, or bytes that are
-// not the encoding.
+// What the bytes say of their encoding: a byte-order mark (UTF-8, UTF-16 LE
+// or BE, GB18030's 84 31 95 33); with none, UTF-8 when the whole file is
+// valid UTF-8, else GB18030, which also reads GBK and plain ASCII.
+Encoding detectEncoding(QByteArrayView bytes);
+// The bytes as text, a byte-order mark of the encoding dropped. False with
+// `error` placed at the first byte that is not the encoding.
+bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error);
+
+// A tab when the first line has tabs and no commas outside quotes (a
+// spreadsheet's "Unicode text"), else a comma.
+QChar detectSeparator(QStringView text);
+
+// Splits decoded text into rows. Line ends may be CR LF, LF or CR; inside
+// quotes they belong to the value. Empty lines hold no row. A double quote
+// inside a value that does not start with one is a character, as spreadsheets
+// take it. Every error marks its row broken and is appended to `errors`, in
+// file order, until it holds `maxErrors`; the rest are counted in `dropped`.
+// Reading goes on at the next separator, except after a quote that never
+// closes. Stops quietly after `maxRows` rows when that is not negative, so
+// that a caller with a limit learns it is passed without holding the whole
+// file as rows.
+void split(QStringView text, QChar separator, QList<Row>* rows, QList<ParseError>* errors,
+           qsizetype maxRows = -1, qsizetype maxErrors = 1000, qsizetype* dropped = nullptr);
+
+// decode and split with commas in one; false with the first error.
 bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError* error,
            qsizetype maxRows = -1);
 
@@ -51,8 +76,8 @@ bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError
 // the CR LF that ends it.
 void appendRow(QString& out, const QStringList& fields);
 
-// The text in the encoding; UTF-8 starts with a byte-order mark, which the
-// spreadsheet programs need to take it for UTF-8.
+// The text in the encoding; UTF-8 and UTF-16 start with a byte-order mark,
+// which the spreadsheet programs need to take it for what it is.
 QByteArray encode(const QString& text, Encoding encoding);
 
 } // namespace Csv

@@ -32,6 +32,11 @@ inline const QStringList& Ratings()
     return v;
 }
 
+// The allowed value that `text` plainly means: letter case, spaces, hyphens
+// and full-width forms set aside ("dvd-9", "DVD9", " ＤＶＤ－９ " are DVD-9,
+// "CD-ROM" is CDROM, "a1" is A-1); empty when it means none.
+QString LooseMatch(const QStringList& allowed, QStringView text);
+
 inline constexpr int MaxDiscs = 99;
 
 // The disc spinners stand at 0 at the top, which means 99 discs.

@@ -1,5 +1,6 @@
 #include "export_formats.h"
 
+#include "csv_columns.h"
 #include "shelf_list.h"
 
 #include <QJsonArray>
@@ -9,7 +10,7 @@
 namespace Export {
 namespace {
 
-constexpr int Columns = 9;
+constexpr int Columns = ::CsvColumns::Count;
 
 QString escaped(const QString& text)
 {
@@ -78,20 +79,12 @@ QLatin1String classOf(int column)
 
 const QStringList& CsvColumns()
 {
-    static const QStringList v = {
-        QStringLiteral("片名"), QStringLiteral("载体"), QStringLiteral("碟数"),
-        QStringLiteral("类型"), QStringLiteral("等级"), QStringLiteral("位置"),
-        QStringLiteral("简介"), QStringLiteral("碟号"), QStringLiteral("等待")};
-    return v;
+    return ::CsvColumns::Chinese();
 }
 
 const QStringList& JsonKeys()
 {
-    static const QStringList v = {
-        QStringLiteral("title"),    QStringLiteral("media"),      QStringLiteral("discs"),
-        QStringLiteral("genre"),    QStringLiteral("rating"),     QStringLiteral("location"),
-        QStringLiteral("synopsis"), QStringLiteral("discNumber"), QStringLiteral("waiting")};
-    return v;
+    return ::CsvColumns::English();
 }
 
 int FieldOfColumn(int column)

@@ -39,7 +39,8 @@ Run mirelda(const QStringList& args, const QString& dir)
     return r;
 }
 
-const QString Sample = QStringLiteral(MIRELDA_TESTDATA "/end_to_end_start.ini");
+const QString Data = QStringLiteral(MIRELDA_TESTDATA "/");
+const QString Sample = Data + QStringLiteral("end_to_end_start.ini");
 
 } // namespace
 
@@ -62,6 +63,8 @@ private slots:
                        "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
         WriteFileBytes(path(QStringLiteral("bad.csv")), "片名,碟数\r\n甲,1\r\n乙,100\r\n");
         WriteFileBytes(path(QStringLiteral("good.csv")), "title,discs\r\n甲,1\r\n");
+        WriteFileBytes(path(QStringLiteral("gbk.csv")),
+                       ReadFileBytes(Data + QStringLiteral("csv_excel_gbk_all_quoted.csv")));
     }
 
     void helpAndVersion_data()
@@ -71,6 +74,8 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << QStringLiteral("用法 / Usage");
         QTest::newRow("-h") << QStringList{"-h"} << QStringLiteral("退出状态 / Exit status");
         QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral("mirelda 2.10");
+        QTest::newRow("--help lists the column names")
+            << QStringList{"--help"} << QStringLiteral("等级（rating、星级、评分、评级）");
     }
     void helpAndVersion()
     {
@@ -123,8 +128,21 @@ private slots:
             << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");
         QTest::newRow("import bad value") << QStringList{"import", "bad.csv", "empty"} << 1
                                           << QStringLiteral("bad.csv：第 3 行第 3 列：碟数“100”");
-        QTest::newRow("import missing csv")
-            << QStringList{"import", "none.csv", "empty"} << 1 << QStringLiteral("none.csv");
+        QTest::newRow("import missing csv") << QStringList{"import", "none.csv", "empty"} << 1
+                                            << QStringLiteral("none.csv：找不到文件");
+        QTest::newRow("unknown import encoding")
+            << QStringList{"import", "--encoding", "big5", "good.csv"} << 2
+            << QStringLiteral("big5");
+        QTest::newRow("keep duplicates when replacing")
+            << QStringList{"import", "--mode", "replace", "--keep-duplicates", "good.csv"} << 2
+            << QStringLiteral("--keep-duplicates");
+        QTest::newRow("keep duplicates for check") << QStringList{"check", "--keep-duplicates"} << 2
+                                                   << QStringLiteral("--keep-duplicates");
+        QTest::newRow("strict for export")
+            << QStringList{"export", "--strict"} << 2 << QStringLiteral("--strict");
+        QTest::newRow("import forced to the wrong encoding")
+            << QStringList{"import", "--encoding", "utf-8", "gbk.csv", "empty"} << 1
+            << QStringLiteral("gbk.csv：第 1 行第 3 列：不是 UTF-8 编码的文字");
     }
     void exitStatus()
     {
@@ -147,8 +165,10 @@ private slots:
                                         QStringList{"check", path(QStringLiteral("Anime.ini"))}}) {
             const Run r = mirelda(args, m_dir.path());
             QCOMPARE(r.code, 0);
-            QVERIFY2(QString::fromUtf8(r.out).endsWith(QStringLiteral("Anime.ini：3 条记录\n")),
+            QVERIFY2(QString::fromUtf8(r.out).endsWith(
+                         QStringLiteral("Anime.ini：3 条记录，编码 GB18030\n")),
                      r.out.constData());
+            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         }
     }
 
@@ -206,7 +226,8 @@ private slots:
             {"import", "--mode", "replace", path(QStringLiteral("trip.csv")), target.path()},
             m_dir.path());
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.contains(QStringLiteral("导入 3 条记录")), qPrintable(r.err));
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 3 条记录")),
+                 r.out.constData());
 
         auto s = State::create();
         Catalogue::parseCatalogue(ReadFileBytes(Sample), *s);
@@ -230,9 +251,92 @@ private slots:
         lock.unlock();
         r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.contains(QStringLiteral("导入 1 条记录，碟库现有 4 条")), qPrintable(r.err));
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 1 条记录，碟库现有 4 条")),
+                 r.out.constData());
+        QVERIFY(r.err.isEmpty());
         QCOMPARE(ReadFileBytes(target.filePath(QStringLiteral("Backup.txt"))),
                  ReadFileBytes(Sample));
+    }
+
+    // Every bad value in one go, on standard error; nothing written.
+    void importListsEveryError()
+    {
+        QTemporaryDir target;
+        const Run r =
+            mirelda({"import", Data + QStringLiteral("csv_three_bad_rows.csv"), target.path()},
+                    m_dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const char* place :
+             {"第 3 行第 4 列", "第 5 行第 10 列", "第 6 行第 12 列", "第 6 行第 18 列"})
+            QVERIFY2(r.err.contains(QStringLiteral("csv_three_bad_rows.csv：") +
+                                    QString::fromUtf8(place)),
+                     qPrintable(r.err));
+        QCOMPARE(lines.last(), QStringLiteral("mirelda：未导入任何记录，碟库未改动。"));
+        QVERIFY(FolderEntries(target.path()).isEmpty());
+    }
+
+    // Excel's GBK CSV with no option: found, imported, said on standard
+    // output; the same file again adds nothing unless duplicates are kept.
+    void importAsASpreadsheetUserWould()
+    {
+        QTemporaryDir target;
+        Run r = mirelda({"import", path(QStringLiteral("gbk.csv")), target.path()}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QString out = QString::fromUtf8(r.out);
+        for (const QString& part :
+             {QStringLiteral("导入 3 条记录，碟库现有 3 条。"), QStringLiteral("1 个值中的双引号"),
+              QStringLiteral("文件编码：GB18030（自动识别）")})
+            QVERIFY2(out.contains(part), qPrintable(out));
+
+        r = mirelda({"import", path(QStringLiteral("gbk.csv")), target.path()}, m_dir.path());
+        QCOMPARE(r.code, 0);
+        out = QString::fromUtf8(r.out);
+        QVERIFY2(out.contains(QStringLiteral("导入 0 条记录，碟库现有 3 条。")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("跳过 3 条重复记录")), qPrintable(out));
+
+        r = mirelda({"import", "--keep-duplicates", path(QStringLiteral("gbk.csv")), target.path()},
+                    m_dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("碟库现有 6 条")),
+                 r.out.constData());
+    }
+
+    // Warnings after the record count: exit 0, or 1 with --strict.
+    void checkWarnings_data()
+    {
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("errPart");
+
+        QTest::newRow("value outside the set")
+            << QByteArray("\"2003-12-24\"\r\n1,\"a\",\"DVD-8\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")
+            << QStringLiteral("1 条记录，编码 GB18030")
+            << QStringLiteral("Anime.ini：警告：第 2 行第 7 列：载体“DVD-8”");
+        QTest::newRow("re-saved as UTF-8, a title twice")
+            << ReadFileBytes(Data + QStringLiteral("anime_two_records_utf8_bom.ini")) +
+                   QStringLiteral("3,\"示例片名乙\",\"\",0,\"\",\"\",\"\",\"\",\"\",1\r\n").toUtf8()
+            << QStringLiteral("3 条记录，编码 UTF-8（带 BOM）（程序下次保存时写回 GB18030）")
+            << QStringLiteral("片名“示例片名乙”出现了 2 次（第 4、5 行）");
+    }
+    void checkWarnings()
+    {
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QString, out);
+        QFETCH(QString, errPart);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), catalogue);
+        Run r = mirelda({"check"}, dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).endsWith(QStringLiteral("/Anime.ini：") + out + u'\n'),
+                 r.out.constData());
+        QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
+        r = mirelda({"check", "--strict"}, dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
     }
 };
 

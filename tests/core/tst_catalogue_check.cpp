@@ -1,4 +1,6 @@
+#include "catalogue_check.h"
 #include "catalogue_codec.h"
+#include "file_support.h"
 #include "lifecycle.h"
 #include "scripted_screen.h"
 
@@ -12,12 +14,18 @@ using Catalogue::ParseResult;
 using Problem = ParseDiagnosis::Problem;
 
 Q_DECLARE_METATYPE(Problem)
+Q_DECLARE_METATYPE(Catalogue::TextEncoding)
 
 namespace {
 
 QByteArray gbk(const QString& text)
 {
     return QStringEncoder("GBK").encode(text);
+}
+
+QByteArray fixture(const QString& name)
+{
+    return ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name);
 }
 
 const QByteArray Header = QByteArrayLiteral("\"2003-12-24\"\r\n");
@@ -67,6 +75,11 @@ private slots:
         QTest::newRow("text never closed, columns count characters")
             << Header + gbk(QStringLiteral("1,\"示例\",\"DVD-5\",1,\"\",\"\",\"A-1\",\"never\r\n"))
             << ParseResult::Damaged << Problem::UnclosedText << qint64(45) << 2 << 30 << 1 << 8;
+        // The same place in a file re-saved as UTF-8: 示例 takes six bytes.
+        QTest::newRow("text never closed, UTF-8 with its mark")
+            << "\xEF\xBB\xBF" + Header +
+                   QStringLiteral("1,\"示例\",\"DVD-5\",1,\"\",\"\",\"A-1\",\"never\r\n").toUtf8()
+            << ParseResult::Damaged << Problem::UnclosedText << qint64(50) << 2 << 30 << 1 << 8;
         QTest::newRow("CR alone ends a line")
             << QByteArray("\"2003-12-24\"\r1,\"a\",\"\",0,\"\",\"\"\r\"\",\"\"\r\"")
             << ParseResult::Damaged << Problem::UnclosedText << qint64(36) << 4 << 1 << 1 << 9;
@@ -156,6 +169,96 @@ private slots:
         const QString text = Catalogue::diagnosisText(d);
         QVERIFY(!text.contains(QChar(0x1b)));
         QVERIFY2(text.contains(QStringLiteral("[2Jx")), qPrintable(text));
+    }
+
+    void textEncoding_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Catalogue::TextEncoding>("encoding");
+        QTest::newRow("the program's own")
+            << "anime_two_records.ini" << Catalogue::TextEncoding::CodePage;
+        QTest::newRow("UTF-8 with its mark")
+            << "anime_two_records_utf8_bom.ini" << Catalogue::TextEncoding::Utf8WithBom;
+        QTest::newRow("UTF-8") << "anime_two_records_utf8.ini" << Catalogue::TextEncoding::Utf8;
+        QTest::newRow("GBK that looks like UTF-8")
+            << "anime_gbk_looks_like_utf8.ini" << Catalogue::TextEncoding::CodePage;
+    }
+    // A catalogue re-saved as UTF-8 loads as the one it was made from.
+    void textEncoding()
+    {
+        QFETCH(QString, file);
+        QFETCH(Catalogue::TextEncoding, encoding);
+        const QByteArray bytes = fixture(file);
+        QCOMPARE(Catalogue::textEncodingOf(bytes), encoding);
+        auto s = State::create();
+        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
+        QCOMPARE(outcome.result, ParseResult::Loaded);
+        QCOMPARE(outcome.encoding, encoding);
+        if (file.startsWith(QStringLiteral("anime_two_records"))) {
+            QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)),
+                     fixture(QStringLiteral("anime_two_records.ini")));
+        } else {
+            QCOMPARE(s->at(Field::Title, 1).text(), QStringLiteral("联通"));
+        }
+        // Plain ASCII is read as it always was.
+        QCOMPARE(Catalogue::textEncodingOf(Header + GoodRecord), Catalogue::TextEncoding::CodePage);
+    }
+
+    // What check lists after the record count, in file order.
+    void findings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("findings");
+
+        QTest::newRow("the program's own file") << Header + GoodRecord << QStringList();
+        // The grade is ★★ in UTF-8 read as GBK and saved; 乙 keeps the file
+        // from reading as UTF-8 as a whole.
+        QTest::newRow("values outside the fixed sets")
+            << Header + GoodRecord +
+                   gbk(QStringLiteral("2,\"乙\",\"dvd-9\",120,\"\",\"鈽呪槄\","
+                                      "\"E\",\"\",\"\",2\r\n"))
+            << QStringList{"警告：第 3 行第 7 列：载体“dvd-9”", "警告：第 3 行第 15 列：碟数“120”",
+                           "警告：第 3 行第 22 列：等级“鈽呪槄”", "警告：第 3 行第 28 列：位置“E”",
+                           "警告：第 3 行第 38 列：等待“2”"};
+        QTest::newRow("half a disc, a number for a media")
+            << Header + "1,\"a\",5,2.5,\"\",\"\",\"\",\"\",\"\",0\r\n"
+            << QStringList{"警告：第 2 行第 7 列：载体“5”", "警告：第 2 行第 9 列：碟数“2.5”"};
+        QTest::newRow("a title three times")
+            << Header + GoodRecord + "2,\"b\",,0,,,,,,0\r\n" + GoodRecord + GoodRecord
+            << QStringList{"警告：第 2 行第 3 列：片名“a”出现了 3 次（第 2、4、5 行）"};
+        QTest::newRow("a field that should be a number")
+            << Header + GoodRecord + "2,\"b\",\"\",x3,\"\",\"\",\"\",\"\",\"\",0\r\n"
+            << QStringList{"错误：第 3 行第 10 列：第 2 条记录的第 4 个字段（碟数）应是数字"};
+    }
+    void findings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, findings);
+        const CatalogueCheck check = CheckCatalogue(bytes);
+        QVERIFY(!check.damaged());
+        QStringList got;
+        for (const CheckFinding& f : check.findings)
+            got << f.text();
+        QVERIFY2(check.findings.size() == findings.size(), qPrintable(got.join(u'\n')));
+        for (qsizetype i = 0; i < findings.size(); ++i)
+            QVERIFY2(check.findings.at(i).text().startsWith(findings.at(i)),
+                     qPrintable(check.findings.at(i).text()));
+        QCOMPARE(check.hasErrors(), findings.join(u' ').contains(QStringLiteral("错误")));
+    }
+
+    // Many findings in a full catalogue cost one pass each, not one per finding.
+    void findingsInAFullCatalogue()
+    {
+        QByteArray bytes = Header;
+        for (int i = 1; i <= State::MaxRecords; ++i)
+            bytes += "1,\"same\",\"x\",0,\"\",\"\",\"\",\"\",\"\",0\r\n";
+        const CatalogueCheck check = CheckCatalogue(bytes);
+        QCOMPARE(check.records, State::MaxRecords);
+        QCOMPARE(check.findings.size(), State::MaxRecords + 1);
+        QVERIFY2(check.findings.first().text().contains(QStringLiteral("出现了 5000 次")),
+                 qPrintable(check.findings.first().text()));
+        QCOMPARE(check.findings.last().line, State::MaxRecords + 1);
+        QCOMPARE(check.findings.last().column, 10);
     }
 
     // The read-error question keeps its text, title and buttons; the

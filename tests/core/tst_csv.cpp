@@ -5,6 +5,8 @@
 
 // Rows written compactly for comparison: fields joined by '|', rows by '/',
 // each field prefixed with its line:column.
+Q_DECLARE_METATYPE(Csv::Encoding)
+
 static QString repr(const QList<Csv::Row>& rows)
 {
     QStringList out;
@@ -51,6 +53,12 @@ private slots:
         QTest::newRow("columns count characters")
             << QByteArray("\xE7\x89\x87\xE5\x90\x8D,b\r\n") << QStringLiteral("1:1=片名|1:4=b");
         QTest::newRow("empty quoted") << QByteArray("\"\",a") << QStringLiteral("1:1=|1:4=a");
+        // As spreadsheets read it: only a value that starts with one is quoted.
+        QTest::newRow("quote inside unquoted value is a character")
+            << QStringLiteral("ab\"c\",37°36'37.8\"N\r\n").toUtf8()
+            << QStringLiteral("1:1=ab\"c\"|1:7=37°36'37.8\"N");
+        QTest::newRow("space then quote is not quoted")
+            << QByteArray(" \"a\",b") << QStringLiteral("1:1= \"a\"|1:6=b");
     }
     void reads()
     {
@@ -73,10 +81,11 @@ private slots:
             << QByteArray("a,b\r\nc,\"open\r\nmore") << 2 << 3 << QStringLiteral("没有结束");
         QTest::newRow("text after closing quote")
             << QByteArray("\"a\"b,c") << 1 << 4 << QStringLiteral("结束引号之后");
-        QTest::newRow("quote inside unquoted value")
-            << QByteArray("ab\"c\",d") << 1 << 3 << QStringLiteral("没有引号的值");
         QTest::newRow("not UTF-8 (GBK bytes)")
             << QByteArray("a\r\nb,\xBC\xD7") << 2 << 3 << QStringLiteral("UTF-8");
+        QTest::newRow("not UTF-8 after a multi-byte character")
+            << QByteArray("\xE7\x89\x87\"\r\n\"x\r\n\xE5\x90\x8D\xC0\xAF") << 3 << 2
+            << QStringLiteral("UTF-8");
     }
     void refuses()
     {
@@ -90,6 +99,95 @@ private slots:
         QCOMPARE(error.line, line);
         QCOMPARE(error.column, column);
         QVERIFY2(error.reason.contains(reasonPart), qPrintable(error.reason));
+    }
+
+    void detectEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Csv::Encoding>("encoding");
+        const QByteArray gbk =
+            QStringEncoder("GBK").encode(QStringLiteral("片名,等级\r\n甲,★\r\n"));
+        QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + gbk << Csv::Encoding::Utf8;
+        QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFEx\0") << Csv::Encoding::Utf16Le;
+        QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF\0x") << Csv::Encoding::Utf16Be;
+        QTest::newRow("GB18030 mark") << "\x84\x31\x95\x33" + gbk << Csv::Encoding::Gb18030;
+        QTest::newRow("valid UTF-8")
+            << QStringLiteral("片名\r\n甲\r\n").toUtf8() << Csv::Encoding::Utf8;
+        QTest::newRow("ASCII") << QByteArray("title\r\nx\r\n") << Csv::Encoding::Utf8;
+        QTest::newRow("GBK") << gbk << Csv::Encoding::Gb18030;
+        // C1 AA CD A8: UTF-8's shape, but C1 starts only overlong forms.
+        QTest::newRow("GBK 联通") << QByteArray(
+                                         QStringEncoder("GBK").encode(QStringLiteral("联通")))
+                                  << Csv::Encoding::Gb18030;
+        QTest::newRow("UTF-8 cut at the end") << QByteArray("a\xE7\x89") << Csv::Encoding::Gb18030;
+        QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << Csv::Encoding::Gb18030;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << Csv::Encoding::Gb18030;
+        QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9D\x84\x87") << Csv::Encoding::Utf8;
+    }
+    void detectEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(Csv::detectEncoding(bytes), "encoding");
+    }
+
+    void detectSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("commas") << QStringLiteral("a,b\r\n") << QStringLiteral(",");
+        QTest::newRow("tabs") << QStringLiteral("a\tb\r\nc,d\r\n") << QStringLiteral("\t");
+        QTest::newRow("tabs and a comma") << QStringLiteral("a,b\tc") << QStringLiteral(",");
+        QTest::newRow("comma inside quotes")
+            << QStringLiteral("\"a,b\"\tc") << QStringLiteral("\t");
+        QTest::newRow("only the first line counts")
+            << QStringLiteral("a\r\nb\tc") << QStringLiteral(",");
+        QTest::newRow("one column") << QStringLiteral("a") << QStringLiteral(",");
+    }
+    void detectSeparator()
+    {
+        QFETCH(QString, text);
+        QTEST(QString(Csv::detectSeparator(text)), "separator");
+    }
+
+    // Reading goes on after an error, so that every one is found in one go;
+    // only a quote that never closes takes the rest of the file.
+    void splitCollectsEveryError()
+    {
+        QList<Csv::Row> rows;
+        QList<Csv::ParseError> errors;
+        Csv::split(u"\"a\"b,c\r\nd,\"e\"f,g\r\nh\r\n\"i,j\r\nk", u',', &rows, &errors);
+        QStringList places;
+        for (const Csv::ParseError& e : errors)
+            places << QStringLiteral("%1:%2").arg(e.line).arg(e.column);
+        QCOMPARE(places, QStringList({"1:4", "2:6", "4:1"}));
+        QCOMPARE(repr(rows), QStringLiteral("1:1=a|1:6=c/2:1=d|2:3=e|2:8=g/3:1=h/4:1=i,j\r\nk"));
+        QList<bool> broken;
+        for (const Csv::Row& r : rows)
+            broken << r.broken;
+        QCOMPARE(broken, QList<bool>({true, true, false, true}));
+
+        // The tab separator: commas are characters.
+        Csv::split(u"a,b\t\"c\td\"\r\n", u'\t', &rows, &errors);
+        QCOMPARE(repr(rows), QStringLiteral("1:1=a,b|1:5=c\td"));
+    }
+
+    void utf16_reads_and_writes()
+    {
+        const QString text = QStringLiteral("片名\t等级\r\n𝄇\t★\r\n");
+        for (Csv::Encoding e : {Csv::Encoding::Utf16Le, Csv::Encoding::Utf16Be}) {
+            const QByteArray bytes = Csv::encode(text, e);
+            QCOMPARE(Csv::detectEncoding(bytes), e);
+            QString back;
+            Csv::ParseError error;
+            QVERIFY(Csv::decode(bytes, e, &back, &error));
+            QCOMPARE(back, text);
+            // An odd byte count cuts the last unit.
+            const QByteArray cut = Csv::encode(text + u'末', e).chopped(1);
+            QVERIFY(!Csv::decode(cut, e, &back, &error));
+            QCOMPARE(error.line, 3);
+            QCOMPARE(error.column, 1);
+            QVERIFY(error.reason.contains(QStringLiteral("UTF-16")));
+        }
     }
 
     void gb18030_reads_and_writes()

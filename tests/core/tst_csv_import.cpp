@@ -12,17 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+Q_DECLARE_METATYPE(Csv::Encoding)
+
 namespace {
 
 const QDate Today(2026, 12, 13);
 
-QList<Csv::Row> rowsOf(const QByteArray& utf8)
+QByteArray fixture(const QString& name)
 {
-    QList<Csv::Row> rows;
-    Csv::ParseError error;
-    if (!Csv::parse(utf8, Csv::Encoding::Utf8, &rows, &error))
-        qFatal("bad CSV in the test: %s", qPrintable(error.reason));
-    return rows;
+    return ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name);
 }
 
 // Fields 1..9 of a slot: ∅ empty, #n a number, else the text.
@@ -34,6 +32,48 @@ QString recordRepr(const State& s, int slot)
         parts << (c.isEmpty() ? QStringLiteral("∅") : c.isNumber() ? u'#' + c.text() : c.text());
     }
     return parts.join(u'|');
+}
+
+QStringList recordsRepr(const State& s)
+{
+    QStringList out;
+    for (int slot = 1; slot <= s.RecCount; ++slot)
+        out << recordRepr(s, slot);
+    return out;
+}
+
+// "line:column" of every error shown.
+QStringList places(const ImportErrors& errors)
+{
+    QStringList out;
+    for (const ImportError& e : errors.shown)
+        out << QStringLiteral("%1:%2").arg(e.line).arg(e.column);
+    return out;
+}
+
+// Both steps on a table; false with the first reason in `why`.
+bool importInto(State& s, const QByteArray& csv, ImportMode mode, QString* why = nullptr,
+                ImportSummary* summary = nullptr, bool keepDuplicates = false)
+{
+    const CheckedCsv checked = CheckCsvBytes(csv);
+    ImportSummary ignored;
+    ImportError error;
+    if (!checked.ok())
+        error = checked.errors.shown.first();
+    else if (ApplyImport(s, checked, mode, keepDuplicates, summary ? summary : &ignored, &error))
+        return true;
+    if (why)
+        *why = error.text();
+    return false;
+}
+
+void fillTitles(State& s, int count, const QString& title)
+{
+    for (int slot = 1; slot <= count; ++slot) {
+        s.at(Field::Id, slot) = Cell(slot);
+        s.at(Field::Title, slot) = Cell(title + QString::number(slot));
+    }
+    s.RecCount = count;
 }
 
 const QByteArray Header = "片名,载体,碟数,类型,等级,位置,简介,碟号,等待\r\n";
@@ -58,33 +98,47 @@ private slots:
             << QStringLiteral("乙||#12|||B||B-2|#1");
         QTest::newRow("missing columns are what the editor leaves empty")
             << QByteArray("片名\r\n丙\r\n") << QStringLiteral("丙||#0||||||#0");
-        QTest::newRow("unknown columns ignored")
-            << QByteArray("备注,片名,id\r\n随便,丁,7\r\n") << QStringLiteral("丁||#0||||||#0");
-        QTest::newRow("empty values") << Header + ",,,,,,,,\r\n" << QStringLiteral("||#0||||||#0");
+        QTest::newRow("columns with no name and no values")
+            << QByteArray("片名,,\r\n丁,,\r\n") << QStringLiteral("丁||#0||||||#0");
+        QTest::newRow("a row of empty values holds no record")
+            << Header + ",,,,,,,,\r\n\" \",,,,,,,,\r\n甲,,,,,,,,\r\n"
+            << QStringLiteral("甲||#0||||||#0");
         QTest::newRow("short row, trailing comma")
             << QByteArray("片名,碟数\r\n戊\r\n己,2,\r\n") << QStringLiteral("戊||#0||||||#0");
         QTest::newRow("LF and CR in a synopsis become CR LF")
             << QByteArray("简介,片名\r\n\"a\nb\rc\r\nd\",x\r\n")
             << QStringLiteral("x||#0||||a\r\nb\r\nc\r\nd||#0");
-        QTest::newRow("quotes outside the title become apostrophes, as the editor does")
-            << QByteArray("片名,类型,简介,碟号\r\nx,\"\"\"a\"\"\",\"b\"\"\",\"\"\"c\"\r\n")
-            << QStringLiteral("x||#0|'a'|||b'|'c|#0");
+        QTest::newRow("quotes become apostrophes, the title's too, as the editor does")
+            << QByteArray("片名,类型,简介,碟号\r\n\"I\"\"s\",\"\"\"a\"\"\",\"b\"\"\",\"\"\"c\"\r\n")
+            << QStringLiteral("I's||#0|'a'|||b'|'c|#0");
+        QTest::newRow("a bare quote is a character") << QByteArray("片名,简介\r\n12\" LP,x\"y\r\n")
+                                                     << QStringLiteral("12' LP||#0||||x'y||#0");
         QTest::newRow("99 discs, leading zero")
             << QByteArray("碟数\r\n099\r\n") << QStringLiteral("||#99||||||#0");
+        QTest::newRow("discs and waiting with a zero fraction")
+            << QByteArray("碟数,等待\r\n3.0,1.00\r\n") << QStringLiteral("||#3||||||#1");
+        QTest::newRow("media and location in any case, spacing and width")
+            << QByteArray("载体,位置\r\n dvd-9 , a-1 \r\n")
+            << QStringLiteral("|DVD-9|#0|||A-1|||#0");
+        QTest::newRow("media and location without hyphens")
+            << QStringLiteral("载体,位置\r\nCD-ROM,Ａ２\r\n").toUtf8()
+            << QStringLiteral("|CDROM|#0|||A-2|||#0");
+        QTest::newRow("tab separated")
+            << QByteArray("片名\t简介\r\n甲\ta,b\r\n") << QStringLiteral("甲||#0||||a,b||#0");
     }
     void goodRows()
     {
         QFETCH(QByteArray, csv);
         QFETCH(QString, record);
         auto s = State::create();
-        ImportError error;
-        QVERIFY2(ImportCsvRows(*s, rowsOf(csv), ImportMode::Replace, &error),
-                 qPrintable(error.text()));
+        QString why;
+        QVERIFY2(importInto(*s, csv, ImportMode::Replace, &why), qPrintable(why));
         QVERIFY(s->RecCount >= 1);
         QCOMPARE(recordRepr(*s, 1), record);
         QCOMPARE(s->at(Field::Id, 1).number(), 1.0);
     }
 
+    // The first error of a file; the table is left as it was in either mode.
     void badRows_data()
     {
         QTest::addColumn<QByteArray>("csv");
@@ -95,28 +149,26 @@ private slots:
         const QByteArray good = "甲,DVD-5,1,,★,A-1,,,0\r\n";
         auto row3 = [&](const char* row) { return Header + good + good + QByteArray(row); };
 
-        QTest::newRow("double quote in title")
-            << row3("\"say \"\"hi\"\"\",,,,,,,,\r\n") << 4 << 1 << QStringLiteral("双引号");
         QTest::newRow("line break in title")
             << row3("\"a\nb\",,,,,,,,\r\n") << 4 << 1 << QStringLiteral("片名不能换行");
         QTest::newRow("line break in genre")
             << row3("a,,,\"x\r\ny\",,,,,\r\n") << 4 << 5 << QStringLiteral("类型不能换行");
         QTest::newRow("media not in the list")
             << row3("a,DVD,,,,,,,\r\n") << 4 << 3 << QStringLiteral("载体“DVD”");
-        QTest::newRow("media in lower case")
-            << row3("a,dvd-5,,,,,,,\r\n") << 4 << 3 << QStringLiteral("“DVD-5”");
         QTest::newRow("rating of five stars")
             << row3("a,,,,★★★★★,,,,\r\n") << 4 << 6 << QStringLiteral("等级");
+        QTest::newRow("rating with spaces around it")
+            << row3("a,,,, ★★★ ,,,,\r\n") << 4 << 6 << QStringLiteral("空格");
         QTest::newRow("location E")
             << row3("a,,,,,E,,,\r\n") << 4 << 7 << QStringLiteral("位置“E”");
-        QTest::newRow("location with a space")
-            << row3("a,,,,, A-1,,,\r\n") << 4 << 7 << QStringLiteral("位置");
         QTest::newRow("100 discs")
             << row3("a,,100,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
         QTest::newRow("negative discs")
             << row3("a,,-1,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
         QTest::newRow("fractional discs")
             << row3("a,,2.5,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+        QTest::newRow("a dot alone")
+            << row3("a,,.,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
         QTest::newRow("discs holding a placeholder")
             << row3("a,,%2%1,,,,,,\r\n") << 4 << 4 << QStringLiteral("碟数“%2%1”应为 0 到 99");
         QTest::newRow("discs as words")
@@ -127,16 +179,22 @@ private slots:
             << row3("a,,,,,,,,yes\r\n") << 4 << 10 << QStringLiteral("等待");
         QTest::newRow("more fields than columns")
             << row3("a,,,,,,,,0,extra\r\n") << 4 << 12 << QStringLiteral("多");
+        QTest::newRow("text after the closing quote")
+            << row3("\"a\"b,,,,,,,,\r\n") << 4 << 4 << QStringLiteral("结束引号之后");
         QTest::newRow("bad value after a multi-line synopsis")
             << Header + "a,,,,,,\"1\r\n2\r\n3\",,0\r\nb,,,,,,,,x\r\n"
             << 5 << 10 << QStringLiteral("等待");
-        QTest::newRow("first bad row wins")
-            << row3("a,,x,,,,,,\r\nb,bad,,,,,,,\r\n") << 4 << 4 << QStringLiteral("碟数");
         QTest::newRow("column twice")
-            << QByteArray("片名,title\r\na,b\r\n") << 1 << 4 << QStringLiteral("两次");
+            << QByteArray("片名,title\r\na,b\r\n") << 1 << 4 << QStringLiteral("同一项");
+        QTest::newRow("synonym of a column already there")
+            << QByteArray("等级,星级\r\n,\r\n") << 1 << 4 << QStringLiteral("同一项（等级）");
         QTest::newRow("no known column") << QByteArray("name,count\r\na,1\r\n") << 1 << 1
-                                         << QStringLiteral("首行没有认得的列名");
+                                         << QStringLiteral("不认得的列名“name”");
+        QTest::newRow("values under a column with no name")
+            << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 3 << QStringLiteral("没有列名");
         QTest::newRow("empty file") << QByteArray() << 0 << 0 << QStringLiteral("空");
+        QTest::newRow("GB18030 that is not GB18030 either")
+            << QByteArray("\x84\x31\x95\x33\xFF\xFF") << 1 << 1 << QStringLiteral("GB18030");
     }
     void badRows()
     {
@@ -146,20 +204,225 @@ private slots:
         QFETCH(QString, reasonPart);
         // A table with one record, which must come out untouched.
         auto s = State::create();
-        ImportError error;
-        QVERIFY(
-            ImportCsvRows(*s, rowsOf(Header + "原有,,5,,,,,,1\r\n"), ImportMode::Replace, &error));
+        QVERIFY(importInto(*s, Header + "原有,,5,,,,,,1\r\n", ImportMode::Replace));
         const QString before = recordRepr(*s, 1);
+        const quint64 changes = s->Changes;
 
+        const CheckedCsv checked = CheckCsvBytes(csv);
+        QVERIFY(!checked.ok());
+        QVERIFY(checked.records.isEmpty());
+        const ImportError& first = checked.errors.shown.first();
+        QCOMPARE(first.line, line);
+        QCOMPARE(first.column, column);
+        QVERIFY2(first.reason.contains(reasonPart), qPrintable(first.reason));
         for (ImportMode mode : {ImportMode::Append, ImportMode::Replace}) {
-            QVERIFY(!ImportCsvRows(*s, rowsOf(csv), mode, &error));
-            QCOMPARE(error.line, line);
-            QCOMPARE(error.column, column);
-            QVERIFY2(error.reason.contains(reasonPart), qPrintable(error.reason));
+            ImportSummary summary;
+            ImportError error;
+            QVERIFY(!ApplyImport(*s, checked, mode, false, &summary, &error));
             QCOMPARE(s->RecCount, 1);
             QCOMPARE(recordRepr(*s, 1), before);
             QVERIFY(!s->holdsRecord(2));
+            QCOMPARE(s->Changes, changes);
         }
+    }
+
+    // Files as spreadsheet programs write them: the same three records
+    // whoever wrote them, with the encoding and separator found.
+    void realShapedFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Csv::Encoding>("encoding");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<int>("records");
+
+        QTest::newRow("Excel CSV on a Chinese Windows: GBK, CR LF, all quoted")
+            << "csv_excel_gbk_all_quoted.csv" << Csv::Encoding::Gb18030 << "," << 3;
+        QTest::newRow("Excel Unicode text: UTF-16 LE, tabs")
+            << "csv_excel_unicode_text.txt" << Csv::Encoding::Utf16Le << "\t" << 4;
+        QTest::newRow("Excel CSV UTF-8: byte-order mark")
+            << "csv_utf8_bom.csv" << Csv::Encoding::Utf8 << "," << 4;
+        QTest::newRow("LibreOffice: UTF-8, no byte-order mark, LF")
+            << "csv_utf8_no_bom_lf.csv" << Csv::Encoding::Utf8 << "," << 4;
+        QTest::newRow("GB18030 with its byte-order mark")
+            << "csv_gb18030_bom.csv" << Csv::Encoding::Gb18030 << "," << 4;
+    }
+    void realShapedFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, records);
+        const CheckedCsv checked = CheckCsvBytes(fixture(file));
+        QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
+        QTEST(checked.encoding, "encoding");
+        QVERIFY(checked.encodingFound);
+        QTEST(QString(checked.separator), "separator");
+        QCOMPARE(checked.rowsRead, records);
+        QCOMPARE(checked.quotesChanged, 1); // I"s Pure
+
+        auto s = State::create();
+        ImportSummary summary;
+        ImportError error;
+        QVERIFY(ApplyImport(*s, checked, ImportMode::Replace, false, &summary, &error));
+        QStringList expected = {
+            QStringLiteral("新世纪福音战士|DVD-9|#3|科幻|★★★★|A-1|庵野秀明导演。\r\n全26话。|A-1-"
+                           "203|#0"),
+            QStringLiteral("I's Pure|DVD-5|#2|恋爱，校园|★★|B|桂正和原作, 1999.|B-017|#1"),
+            QStringLiteral("凉宫春日的忧郁||#0||||||#0")};
+        if (records == 4) // beyond GBK, which Excel's GBK file cannot hold
+            expected << QStringLiteral("シン・エヴァンゲリオン劇場版𝄇|MPEG|#1||||||#0");
+        QCOMPARE(recordsRepr(*s), expected);
+        QCOMPARE(summary.added, records);
+        QVERIFY2(summary.text().contains(Csv::encodingName(checked.encoding) +
+                                         QStringLiteral("（自动识别）")),
+                 qPrintable(summary.text()));
+
+        // Given the encoding, the same; given the wrong one, refused.
+        QCOMPARE(CheckCsvBytes(fixture(file), checked.encoding).records.size(), records);
+        const Csv::Encoding wrong =
+            checked.encoding == Csv::Encoding::Utf8 ? Csv::Encoding::Utf16Le : Csv::Encoding::Utf8;
+        QVERIFY(!CheckCsvBytes(fixture(file), wrong).ok());
+    }
+
+    void spreadsheetShapes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<int>("quotesChanged");
+        QTest::addColumn<int>("blankRows");
+
+        QTest::newRow("bare quotes")
+            << "csv_bare_quote.csv"
+            << QStringList{QStringLiteral("你的名字。||#0||||约36°03'06.5'N 138°05'02.1'E||#0"),
+                           QStringLiteral("千与千寻||#0||||吉卜力 12' LP 原声||#0")}
+            << 2 << 0;
+        QTest::newRow("synonym columns, loose values, a blank row")
+            << "csv_synonym_columns.csv"
+            << QStringList{QStringLiteral("新世纪福音战士|DVD-9|#3|科幻|★★★★|A-1|TV版全26话。|A-1-"
+                                          "203|#0"),
+                           QStringLiteral("孤独摇滚！|DVD-9|#3|音乐|★★★|B||B-205|#0"),
+                           QStringLiteral("命运石之门|CDROM|#0|科幻|||||#0")}
+            << 0 << 1;
+    }
+    void spreadsheetShapes()
+    {
+        QFETCH(QString, file);
+        const CheckedCsv checked = CheckCsvBytes(fixture(file));
+        QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
+        QTEST(checked.quotesChanged, "quotesChanged");
+        QTEST(checked.blankRows, "blankRows");
+        auto s = State::create();
+        ImportSummary summary;
+        ImportError error;
+        QVERIFY(ApplyImport(*s, checked, ImportMode::Append, false, &summary, &error));
+        QTEST(recordsRepr(*s), "records");
+        QCOMPARE(summary.quotesChanged, checked.quotesChanged);
+    }
+
+    // The whole file is read and every error reported with its place.
+    void everyErrorAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QStringList>("reasonParts");
+
+        QTest::newRow("three bad rows")
+            << fixture(QStringLiteral("csv_three_bad_rows.csv"))
+            << QStringList{"3:4", "5:10", "6:12", "6:18"}
+            << QStringList{"载体“DVD-10”", "碟数“100”", "等级“★★★★★”", "位置“E”"};
+        // Each unknown column by its place, then the names there are.
+        QTest::newRow("unknown columns")
+            << fixture(QStringLiteral("csv_unknown_columns.csv"))
+            << QStringList{"1:7", "1:10", "1:0"}
+            << QStringList{"“备注”", "“Price”", "可用的列名：片名（title、标题、名称）"};
+        QTest::newRow("reader's errors and values' in file order")
+            << QByteArray("片名,碟数\r\n\"a\"x,1\r\nb,200\r\n\"c\",\"1\"y\r\n")
+            << QStringList{"2:4", "3:3", "4:8"}
+            << QStringList{"结束引号之后", "碟数“200”", "结束引号之后"};
+    }
+    void everyErrorAtOnce()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QStringList, reasonParts);
+        const CheckedCsv checked = CheckCsvBytes(csv);
+        QTEST(places(checked.errors), "places");
+        QCOMPARE(checked.errors.more, 0);
+        for (qsizetype i = 0; i < reasonParts.size(); ++i)
+            QVERIFY2(checked.errors.shown.at(i).reason.contains(reasonParts.at(i)),
+                     qPrintable(checked.errors.shown.at(i).reason));
+        QVERIFY(checked.records.isEmpty());
+    }
+
+    void errorsBeyondAHundredAreCounted()
+    {
+        QByteArray csv = "片名,碟数\r\n";
+        for (int i = 0; i < 130; ++i)
+            csv += "a,x\r\n\"b\"c,1\r\n"; // a bad value, then a bad quote
+        const CheckedCsv checked = CheckCsvBytes(csv);
+        QCOMPARE(checked.errors.shown.size(), ImportErrors::MaxShown);
+        QCOMPARE(checked.errors.more, 260 - ImportErrors::MaxShown);
+        // The first hundred in the file's order, both kinds among them.
+        QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:3", "3:4", "4:3"}));
+        QCOMPARE(checked.errors.shown.last().line, 101);
+        QVERIFY(checked.errors.text().endsWith(QStringLiteral("……另有 160 处错误未列出")));
+    }
+
+    // anime_two_records.ini holds 示例片名甲 on DVD-9 with disc number A-07.
+    void duplicates_data()
+    {
+        QTest::addColumn<ImportMode>("mode");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("skipped");
+
+        QTest::newRow("append skips the catalogue's and the file's own")
+            << ImportMode::Append << false
+            << QStringList{"示例片名甲", "示例片名乙", "示例片名甲", "新片"} << 2;
+        QTest::newRow("append keeping duplicates")
+            << ImportMode::Append << true
+            << QStringList{"示例片名甲", "示例片名乙", "示例片名甲", "示例片名甲", "新片", "新片"}
+            << 0;
+        QTest::newRow("replace skips nothing")
+            << ImportMode::Replace << false
+            << QStringList{"示例片名甲", "示例片名甲", "新片", "新片"} << 0;
+    }
+    void duplicates()
+    {
+        QFETCH(ImportMode, mode);
+        QFETCH(bool, keep);
+        QFETCH(QStringList, titles);
+        QFETCH(int, skipped);
+        auto s = State::create();
+        QVERIFY(Catalogue::parseCatalogue(fixture(QStringLiteral("anime_two_records.ini")), *s)
+                    .result == Catalogue::ParseResult::Loaded);
+        ImportSummary summary;
+        QString why;
+        QVERIFY2(importInto(*s, fixture(QStringLiteral("csv_duplicate_append.csv")), mode, &why,
+                            &summary, keep),
+                 qPrintable(why));
+        QStringList got;
+        for (int slot = 1; slot <= s->RecCount; ++slot) {
+            got << s->at(Field::Title, slot).text();
+            QCOMPARE(s->at(Field::Id, slot).number(), double(slot));
+        }
+        QCOMPARE(got, titles);
+        QCOMPARE(summary.skippedDuplicates, skipped);
+        QCOMPARE(summary.added, 4 - skipped);
+        QCOMPARE(summary.total, s->RecCount);
+        QCOMPARE(summary.firstSlot, mode == ImportMode::Replace ? 1 : 3);
+        QCOMPARE(s->Changes, quint64(1));
+        QCOMPARE(summary.text().contains(QStringLiteral("跳过 2 条重复记录")), skipped == 2);
+    }
+
+    void appendOfNothingNewChangesNothing()
+    {
+        auto s = State::create();
+        QVERIFY(importInto(*s, "片名\r\n甲\r\n", ImportMode::Append));
+        QCOMPARE(s->Changes, quint64(1));
+        ImportSummary summary;
+        QVERIFY(importInto(*s, "片名\r\n甲\r\n", ImportMode::Append, nullptr, &summary));
+        QCOMPARE(s->RecCount, 1);
+        QCOMPARE(summary.added, 0);
+        QCOMPARE(summary.firstSlot, 0);
+        QCOMPARE(s->Changes, quint64(1));
     }
 
     void recordLimit_data()
@@ -168,13 +431,19 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<ImportMode>("mode");
         QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("errorLine");
 
-        QTest::newRow("5000 rows") << 0 << 5000 << ImportMode::Replace << true;
-        QTest::newRow("5001 rows") << 0 << 5001 << ImportMode::Replace << false;
-        QTest::newRow("5001 rows replacing 3") << 3 << 5001 << ImportMode::Replace << false;
-        QTest::newRow("4998 + 2") << 4998 << 2 << ImportMode::Append << true;
-        QTest::newRow("4999 + 2") << 4999 << 2 << ImportMode::Append << false;
-        QTest::newRow("4999 replaced by 2") << 4999 << 2 << ImportMode::Replace << true;
+        QTest::newRow("5000 rows") << 0 << 5000 << ImportMode::Replace << true << 0;
+        // A file that no catalogue can hold is refused when it is read.
+        QTest::newRow("5001 rows") << 0 << 5001 << ImportMode::Replace << false << 5002;
+        QTest::newRow("5001 rows appended to none")
+            << 0 << 5001 << ImportMode::Append << false << 5002;
+        QTest::newRow("4998 + 2") << 4998 << 2 << ImportMode::Append << true << 0;
+        QTest::newRow("4999 + 2") << 4999 << 2 << ImportMode::Append << false << 3;
+        QTest::newRow("4999 replaced by 2") << 4999 << 2 << ImportMode::Replace << true << 0;
+        // Its first row is the catalogue's first record again.
+        QTest::newRow("4999 + 2 of which one is there")
+            << 4999 << -2 << ImportMode::Append << true << 0;
     }
     void recordLimit()
     {
@@ -182,27 +451,27 @@ private slots:
         QFETCH(int, rows);
         QFETCH(ImportMode, mode);
         QFETCH(bool, accepted);
+        QFETCH(int, errorLine);
         auto s = State::create();
-        for (int slot = 1; slot <= existing; ++slot) {
-            s->at(Field::Id, slot) = Cell(slot);
-            s->at(Field::Title, slot) = Cell(QStringLiteral("old"));
-        }
-        s->RecCount = existing;
+        fillTitles(*s, existing, QStringLiteral("old"));
         QByteArray csv = "片名\r\n";
+        if (rows < 0) {
+            csv += "old1\r\n";
+            rows = -rows - 1;
+        }
         for (int i = 0; i < rows; ++i)
-            csv += "new\r\n";
-        ImportError error;
-        QCOMPARE(ImportCsvRows(*s, rowsOf(csv), mode, &error), accepted);
+            csv += "new" + QByteArray::number(i) + "\r\n";
+        QString why;
+        QCOMPARE(importInto(*s, csv, mode, &why), accepted);
         if (accepted) {
             QCOMPARE(s->RecCount, (mode == ImportMode::Append ? existing : 0) + rows);
-            QCOMPARE(s->at(Field::Title, s->RecCount).text(), QStringLiteral("new"));
+            QCOMPARE(s->at(Field::Title, s->RecCount).text(),
+                     QStringLiteral("new%1").arg(rows - 1));
         } else {
             QCOMPARE(s->RecCount, existing);
             QVERIFY(!s->holdsRecord(existing + 1));
-            QVERIFY2(error.reason.contains(QStringLiteral("5000")), qPrintable(error.reason));
-            // Points at the first row past the limit.
-            QCOMPARE(error.line,
-                     1 + (State::MaxRecords - (mode == ImportMode::Append ? existing : 0)) + 1);
+            QVERIFY2(why.contains(QStringLiteral("5000")), qPrintable(why));
+            QVERIFY2(why.startsWith(QStringLiteral("第 %1 行：").arg(errorLine)), qPrintable(why));
         }
     }
 
@@ -214,20 +483,44 @@ private slots:
                            "\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
         WriteFileBytes(dir.filePath("in.csv"), "片名,位置\r\n新,A-1\r\n");
         CatalogueWriter writer;
-        ImportError error;
-        int imported = 0, total = 0;
-        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), Csv::Encoding::Utf8, ImportMode::Append,
+        ImportErrors errors;
+        ImportSummary summary;
+        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
                                 dir.path(), Today},
-                               writer, &error, &imported, &total),
-                 qPrintable(error.text()));
-        QCOMPARE(imported, 1);
-        QCOMPARE(total, 2);
+                               writer, &errors, &summary),
+                 qPrintable(errors.text()));
+        QCOMPARE(summary.added, 1);
+        QCOMPARE(summary.total, 2);
         // Saved grouped by location, as the program saves.
         QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
                  QStringEncoder("GBK").encode(QStringLiteral(
                      "\"2026-12-13\"\r\n1,\"新\",\"\",0,\"\",\"\",\"A-1\",\"\",\"\",0\r\n"
                      "2,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
         QVERIFY(ReadFileBytes(dir.filePath("Backup.txt")).contains("2003-12-24"));
+    }
+
+    // A catalogue re-saved as UTF-8 takes an append and is written back in
+    // the code page.
+    void appendToUtf8Catalogue()
+    {
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("Anime.ini"),
+                       fixture(QStringLiteral("anime_two_records_utf8_bom.ini")));
+        WriteFileBytes(dir.filePath("in.csv"), "片名\r\n示例片名乙\r\n新\r\n");
+        CatalogueWriter writer;
+        ImportErrors errors;
+        ImportSummary summary;
+        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
+                                dir.path(), Today},
+                               writer, &errors, &summary),
+                 qPrintable(errors.text()));
+        QCOMPARE(summary.skippedDuplicates, 1);
+        auto s = State::create();
+        QVERIFY(Catalogue::parseCatalogue(fixture(QStringLiteral("anime_two_records.ini")), *s)
+                    .result == Catalogue::ParseResult::Loaded);
+        QVERIFY(importInto(*s, "片名\r\n新\r\n", ImportMode::Append));
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
+                 Catalogue::serialiseCatalogue(*s, Today));
     }
 
     // Each refusal leaves both files as they were and writes no backup.
@@ -250,13 +543,19 @@ private slots:
         QTest::newRow("quote never closed")
             << good << QByteArray("片名\r\n\"x\r\n") << false << ImportMode::Append
             << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 2 行第 1 列：");
-        QTest::newRow("GBK read as UTF-8")
-            << good << QByteArray(QStringEncoder("GBK").encode(QStringLiteral("片名\r\n甲\r\n")))
-            << false << ImportMode::Replace << QStringLiteral("in.csv") << QStringLiteral("UTF-8");
+        QTest::newRow("no such file")
+            << good << QByteArray("<none>") << false << ImportMode::Append
+            << QStringLiteral("in.csv") << QStringLiteral("in.csv：找不到文件");
         QTest::newRow("a hundred thousand rows")
             << good << "片名\r\n" + QByteArray(100000, 'x').replace("x", "x\r\n") << false
             << ImportMode::Replace << QStringLiteral("in.csv")
             << QStringLiteral("in.csv：第 5002 行：记录太多");
+        QByteArray full = "片名\r\n";
+        for (int i = 0; i < State::MaxRecords; ++i)
+            full += "y" + QByteArray::number(i) + "\r\n";
+        QTest::newRow("appending past the limit")
+            << good << full << false << ImportMode::Append << QStringLiteral("in.csv")
+            << QStringLiteral("in.csv：第 5001 行：记录太多");
         QTest::newRow("appending to a damaged catalogue")
             << QByteArray("\"2003-12-24\"\r\n1,\"a") << QByteArray("片名\r\nx\r\n") << false
             << ImportMode::Append << QStringLiteral("Anime.ini")
@@ -272,33 +571,33 @@ private slots:
         QFETCH(QString, textPart);
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath("Anime.ini"), catalogue);
-        WriteFileBytes(dir.filePath("in.csv"), csv);
+        if (csv != "<none>")
+            WriteFileBytes(dir.filePath("in.csv"), csv);
         QLockFile lock(dir.filePath("Anime.ini.lock"));
         if (locked)
             QVERIFY(lock.tryLock(0));
 
         CatalogueWriter writer;
-        ImportError error;
-        QVERIFY(
-            !ImportCsvFile({dir.filePath("in.csv"), Csv::Encoding::Utf8, mode, dir.path(), Today},
-                           writer, &error));
-        QCOMPARE(error.file, dir.filePath(file));
-        QVERIFY2(error.text().contains(textPart), qPrintable(error.text()));
+        ImportErrors errors;
+        const ImportRequest request{
+            dir.filePath("in.csv"), std::nullopt, mode, false, dir.path(), Today};
+        QVERIFY(!ImportCsvFile(request, writer, &errors));
+        QCOMPARE(errors.shown.size(), 1);
+        QCOMPARE(errors.shown.first().file, dir.filePath(file));
+        QVERIFY2(errors.text().contains(textPart), qPrintable(errors.text()));
         QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), catalogue);
         QVERIFY(!QFile::exists(dir.filePath("Backup.txt")));
         if (locked) {
             // Once the program lets go, the same import goes through.
             lock.unlock();
-            QVERIFY2(ImportCsvFile(
-                         {dir.filePath("in.csv"), Csv::Encoding::Utf8, mode, dir.path(), Today},
-                         writer, &error),
-                     qPrintable(error.text()));
+            ImportErrors again;
+            QVERIFY2(ImportCsvFile(request, writer, &again), qPrintable(again.text()));
             QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), catalogue);
         }
     }
 
-    // Export to CSV, then import replacing into an empty folder: the file that
-    // saving the original gives, byte for byte.
+    // Export to CSV, then import replacing into an empty folder, the encoding
+    // given or found: the file that saving the original gives, byte for byte.
     void roundTrip_data()
     {
         QTest::addColumn<QByteArray>("catalogue");
@@ -311,9 +610,7 @@ private slots:
             QDir(QStringLiteral(MIRELDA_TESTDATA)).entryList({QStringLiteral("*.ini")});
         QVERIFY(!samples.isEmpty());
         for (const QString& name : samples)
-            QTest::newRow(qPrintable(name))
-                << ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + name)
-                << Csv::Encoding::Utf8;
+            QTest::newRow(qPrintable(name)) << fixture(name) << Csv::Encoding::Utf8;
         QTest::newRow("empty catalogue") << QByteArray("0\r\n") << Csv::Encoding::Utf8;
     }
     void roundTrip()
@@ -325,16 +622,19 @@ private slots:
                 Catalogue::ParseResult::Damaged);
         const QByteArray expected = Catalogue::serialiseCatalogue(*original, Today);
 
-        QTemporaryDir dir;
-        WriteFileBytes(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
-        CatalogueWriter writer;
-        ImportError error;
-        QVERIFY2(ImportCsvFile(
-                     {dir.filePath("list.csv"), encoding, ImportMode::Replace, dir.path(), Today},
-                     writer, &error),
-                 qPrintable(error.text()));
-        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), expected);
-        QVERIFY(!QFile::exists(dir.filePath("Backup.txt"))); // there was no catalogue to keep
+        for (const std::optional<Csv::Encoding> given :
+             {std::optional(encoding), std::optional<Csv::Encoding>()}) {
+            QTemporaryDir dir;
+            WriteFileBytes(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
+            CatalogueWriter writer;
+            ImportErrors errors;
+            QVERIFY2(ImportCsvFile({dir.filePath("list.csv"), given, ImportMode::Replace, false,
+                                    dir.path(), Today},
+                                   writer, &errors),
+                     qPrintable(errors.text()));
+            QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), expected);
+            QVERIFY(!QFile::exists(dir.filePath("Backup.txt"))); // no catalogue to keep
+        }
     }
 };
 

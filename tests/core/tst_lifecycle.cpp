@@ -203,6 +203,42 @@ private slots:
         QCOMPARE(ReadFileBytes(path), ReadFileBytes(plainDir.filePath("Anime.ini")));
         QVERIFY(!s->ReadAhead);
     }
+
+    // A catalogue a text editor re-saved as UTF-8 opens with its texts as they
+    // were, through the start's read-ahead, and the save at the end writes
+    // the code page again; the backup keeps the UTF-8 bytes.
+    void utf8CatalogueSavedBackInCodePage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("with byte-order mark") << QStringLiteral("anime_two_records_utf8_bom.ini");
+        QTest::newRow("without") << QStringLiteral("anime_two_records_utf8.ini");
+    }
+    void utf8CatalogueSavedBackInCodePage()
+    {
+        QFETCH(QString, file);
+        const QByteArray utf8 = ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/") + file);
+        // The same catalogue as the program writes it, on the same day.
+        const QByteArray codePage =
+            ReadFileBytes(QStringLiteral(MIRELDA_TESTDATA "/anime_two_records.ini"));
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath("Anime.ini"), utf8);
+        auto s = State::create();
+        s->DataDir = dir.path();
+        ScriptedScreen screen;
+        Main(*s, screen);
+        Form0Load(*s, screen);
+        QVERIFY(screen.boxes.isEmpty());
+        QCOMPARE(s->RecCount, 2);
+        QCOMPARE(s->at(Field::Title, 1).text(), QStringLiteral("示例片名甲"));
+        QCOMPARE(s->at(Field::Rating, 1).text(), QStringLiteral("★★★★"));
+        QCOMPARE(s->at(Field::Synopsis, 1).text(), QStringLiteral("第一行\r\n第二行"));
+
+        s->SplashMode = 1;
+        Form0Load(*s, screen);
+        QVERIFY(screen.ended);
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), codePage);
+        QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), utf8);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLifecycle)

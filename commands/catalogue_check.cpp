@@ -1,0 +1,135 @@
+#include "catalogue_check.h"
+
+#include "catalogue_findings.h"
+#include "csv_columns.h"
+#include "field_rules.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString choices(const QStringList& values)
+{
+    return values.join(u'、') + QStringLiteral(" 或空");
+}
+
+QString oddReason(const State& s, const Catalogue::OddValue& odd)
+{
+    const QString name = CsvColumns::Chinese().at(odd.field - 1);
+    const QString value = s.at(odd.field, odd.slot).text();
+    switch (odd.field) {
+    case Field::Media:
+        return QStringLiteral("载体“%1”不是可选的值（%2）")
+            .arg(value, choices(FieldRules::Media()));
+    case Field::Rating:
+        return QStringLiteral("等级“%1”不是可选的值（%2）")
+            .arg(value, choices(FieldRules::Ratings()));
+    case Field::Location:
+        return QStringLiteral("位置“%1”不是可选的值（%2）；保存时这条记录排在最后")
+            .arg(value, choices(FieldRules::Locations()));
+    case Field::Discs:
+        return QStringLiteral("碟数“%1”不是 0 到 %2 的整数")
+            .arg(value, QString::number(FieldRules::MaxDiscs));
+    default:
+        return QStringLiteral("%1“%2”应为 1（在等待区）或 0").arg(name, value);
+    }
+}
+
+} // namespace
+
+QString CheckFinding::text() const
+{
+    QString out = severity == Severity::Error ? QStringLiteral("错误：") : QStringLiteral("警告：");
+    if (line > 0)
+        out += column > 0 ? QStringLiteral("第 %1 行第 %2 列：").arg(line).arg(column)
+                          : QStringLiteral("第 %1 行：").arg(line);
+    return out + reason;
+}
+
+bool CatalogueCheck::hasErrors() const
+{
+    return damaged() || std::any_of(findings.begin(), findings.end(), [](const CheckFinding& f) {
+               return f.severity == CheckFinding::Severity::Error;
+           });
+}
+
+QString CatalogueCheck::summaryText() const
+{
+    QString out = QStringLiteral("%1 条记录，编码 %2")
+                      .arg(records)
+                      .arg(Catalogue::textEncodingName(outcome.encoding));
+    if (outcome.encoding != Catalogue::TextEncoding::CodePage)
+        out += QStringLiteral("（程序下次保存时写回 GB18030）");
+    return out;
+}
+
+CatalogueCheck CheckCatalogue(QByteArrayView bytes)
+{
+    CatalogueCheck check;
+    auto s = State::create();
+    check.outcome = Catalogue::parseCatalogue(bytes, *s, &check.diagnosis);
+    check.records = s->RecCount;
+    if (check.damaged())
+        return check;
+    if (check.diagnosis.problem != Catalogue::ParseDiagnosis::Problem::None)
+        check.findings.append({CheckFinding::Severity::Error, check.diagnosis.line,
+                               check.diagnosis.column,
+                               Catalogue::diagnosisReason(check.diagnosis)});
+
+    const QList<qint64> offsets = Catalogue::recordFieldOffsets(bytes);
+    // Where field `field` of the record in `slot` starts; the file's order is
+    // the slots' order.
+    const auto offsetOf = [&](int slot, int field) {
+        return offsets.value(qsizetype(slot - 1) * 10 + field, 0);
+    };
+    struct Placed
+    {
+        qint64 offset;
+        CheckFinding finding;
+    };
+    QList<Placed> placed;
+    for (const Catalogue::OddValue& odd : Catalogue::oddValues(*s)) {
+        const qint64 offset = offsetOf(odd.slot, odd.field);
+        // The reader's own word on that field says more.
+        if (check.diagnosis.problem == Catalogue::ParseDiagnosis::Problem::NotANumber &&
+            offset == check.diagnosis.offset)
+            continue;
+        placed.append({offset, {CheckFinding::Severity::Warning, 0, 0, oddReason(*s, odd)}});
+    }
+    const QList<QList<int>> duplicates = Catalogue::duplicateTitles(*s);
+    QList<qint64> titleOffsets;
+    for (const QList<int>& group : duplicates)
+        for (int slot : group)
+            titleOffsets.append(offsetOf(slot, Field::Title));
+    std::sort(titleOffsets.begin(), titleOffsets.end());
+    QHash<qint64, int> lineOf;
+    Catalogue::Locator lines(bytes);
+    for (qint64 offset : titleOffsets)
+        lineOf.insert(offset, lines.at(offset).line);
+    for (const QList<int>& group : duplicates) {
+        QStringList where;
+        for (int slot : group)
+            where << QString::number(lineOf.value(offsetOf(slot, Field::Title)));
+        placed.append({offsetOf(group.first(), Field::Title),
+                       {CheckFinding::Severity::Warning, 0, 0,
+                        QStringLiteral("片名“%1”出现了 %2 次（第 %3 行）")
+                            .arg(s->at(Field::Title, group.first()).text(),
+                                 QString::number(group.size()), where.join(u'、'))}});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.offset < b.offset; });
+    Catalogue::Locator locate(bytes);
+    for (Placed& p : placed) {
+        const Catalogue::LineColumn at = locate.at(p.offset);
+        p.finding.line = at.line;
+        p.finding.column = at.column;
+        check.findings.append(std::move(p.finding));
+    }
+    std::stable_sort(check.findings.begin(), check.findings.end(),
+                     [](const CheckFinding& a, const CheckFinding& b) {
+                         return std::pair(a.line, a.column) < std::pair(b.line, b.column);
+                     });
+    return check;
+}

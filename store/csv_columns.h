@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The columns of a spreadsheet's CSV: the names the export writes and every
+// name the import takes for the same field, decided once for both.
+namespace CsvColumns {
+
+inline constexpr int Count = 9; // fields 1..9, title to waiting flag
+
+// Names as the export writes them, and the English keys (JSON's too), in
+// field order.
+const QStringList& Chinese();
+const QStringList& English();
+
+// The field (Field::Title..Field::Waiting) a header name stands for, or 0.
+// Surrounding spaces and the case of Latin letters do not count.
+int fieldOf(QStringView name);
+
+// Every name taken for a field: the Chinese name, the English key, then the
+// other names collectors write.
+QStringList acceptedNames(int field);
+
+// "片名（title、标题、名称）、载体（…）…", for messages and the help text.
+QString acceptedText();
+
+} // namespace CsvColumns
