@@ -177,7 +177,10 @@ QAccessibleInterface* pictureFactory(const QString& key, QObject* object)
         return new PictureButton(p);
     // The program's own windows and panels, plain widgets to Qt: whether they
     // hold stacks is known only once they are built, so each one filters.
-    if (object->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // Qt's own classes made straight from QWidget (menus, text boxes) keep
+    // Qt's interfaces.
+    const bool qtClass = key.startsWith(u'Q');
+    if (!qtClass && object->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new StackedPictures(static_cast<QWidget*>(object));
     return nullptr;
 }
