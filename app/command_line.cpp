@@ -231,10 +231,10 @@ int runExport(const QCommandLineParser& p, const QCommandLineOption& format,
                 QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
                     .arg(path, QString::number(State::MaxRecords), Catalogue::diagnosisText(d)));
     const ExportFormat exportFormat =
-        fmt == u"json"   ? ExportFormat::Json
-        : fmt == u"html" ? ExportFormat::Html
-                         : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030
-                                                          : ExportFormat::CsvUtf8);
+        fmt == u"json" ? ExportFormat::Json
+        : fmt == u"html"
+            ? ExportFormat::Html
+            : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030 : ExportFormat::CsvUtf8);
     const QString name = QFileInfo(path).fileName();
     if (out.isEmpty()) {
         if (!writeToStandardOutput(ExportBytes(*s, exportFormat, name)))
