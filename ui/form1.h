@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CatalogueFiles;
 class Drawer;
 class PictureBox;
 class QMenu;
@@ -60,6 +61,8 @@ public:
     Drawer* drawer() const { return m_drawer; }
     QMenu* menuCom() const { return m_menuCom; }
     QMenu* menuSub() const { return m_menuSub; }
+    // Import, export and print: the last items of MenuCom and their keys.
+    CatalogueFiles* catalogueFiles() const { return m_files; }
     QTimer* skinTimer() { return &m_skin; }
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
@@ -85,7 +88,8 @@ private:
     void connectLists();
     void listKey(ListBox list, QKeyEvent* e, bool press);
     void run(KeyCommand command);
-    void setMenuComStates();
+    // Over the cover (no list to act on) the record items are disabled.
+    void setMenuComStates(bool overList = true);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     State& m_state;
@@ -104,6 +108,9 @@ private:
     QAction* m_paste = nullptr;
     QAction* m_waiting = nullptr;
     QAction* m_find = nullptr;
+    QList<QAction*> m_recordItems;
+    CatalogueFiles* m_files = nullptr;
+    bool m_coverRightClick = false;
     MenuPopper m_popper;
     QTimer m_skin;
 };
