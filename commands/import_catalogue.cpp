@@ -8,7 +8,7 @@
 namespace {
 
 // The box shows this many errors; its details hold them all.
-constexpr int ErrorsInText = 5;
+constexpr int ErrorsInText = 3;
 
 QString fileName(const QString& path)
 {

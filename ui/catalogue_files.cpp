@@ -15,6 +15,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
+
+namespace {
+// Room for the file list's size, type and date columns.
+constexpr QSize FileDialogSize(760, 480);
+} // namespace
 
 const QString CatalogueFiles::CsvFilter = QStringLiteral("CSV 文件 (*.csv *.txt)");
 
@@ -54,6 +60,7 @@ void CatalogueFiles::Export()
 {
     QFileDialog dialog(m_window, Text::ExportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -82,6 +89,7 @@ void CatalogueFiles::Import()
 {
     QFileDialog dialog(m_window, Text::ImportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ImportDialog"));
+    dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -101,17 +109,18 @@ void CatalogueFiles::Print()
     QPrintPreviewDialog preview(&printer, m_window);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(Text::PrintTitle);
+    preview.resize(m_window->screen()->availableSize() * 4 / 5);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* p) { printTo(p); });
+            [this, &preview](QPrinter* p) { printTo(p, &preview); });
     m_run(&preview);
 }
 
-void CatalogueFiles::printTo(QPrinter* printer)
+void CatalogueFiles::printTo(QPrinter* printer, QWidget* over)
 {
     ShelfPrint list(m_state, QDir::toNativeSeparators(
                                  QFileInfo(CataloguePath(m_state.DataDir)).absoluteFilePath()));
     QProgressDialog progress(QStringLiteral("正在排版碟片清单…"), QStringLiteral("取消"), 0, 0,
-                             m_window);
+                             over);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(Text::PrintTitle);
     progress.setWindowModality(Qt::WindowModal);

@@ -42,8 +42,9 @@ public:
     static const QString CsvFilter;
 
 private:
-    // Lays the list out and prints it, with a progress dialog when it takes a while.
-    void printTo(QPrinter* printer);
+    // Lays the list out and prints it, with a progress dialog over `over`
+    // when it takes a while.
+    void printTo(QPrinter* printer, QWidget* over);
 
     State& m_state;
     Screens m_screen;

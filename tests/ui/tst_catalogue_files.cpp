@@ -39,7 +39,10 @@ class TestCatalogueFiles : public QObject, private FolderFiles
 
     State& s() { return *m_state; }
     CatalogueFiles* files() { return m_w->catalogueFiles(); }
-    QAction* action(const char* name) { return m_w->findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* action(const char* name)
+    {
+        return m_w->findChild<QAction*>(QString::fromLatin1(name));
+    }
 
     void showWindow(std::unique_ptr<State> state)
     {
@@ -93,7 +96,6 @@ private slots:
         for (qsizetype i = items.size() - 3; i < items.size(); ++i)
             last << items[i]->text();
         QCOMPARE(last, QStringList({"导入…", "导出…", "打印清单…"}));
-
     }
 
     // The keys open the dialogs wherever the focus is in the main window.
@@ -118,8 +120,8 @@ private slots:
         QFETCH(QString, dialog);
         m_w->ACom(5);
         const quint64 changes = s().Changes;
-        QWidget* target = focus == u"Form1" ? static_cast<QWidget*>(m_w)
-                                            : m_w->findChild<QWidget*>(focus);
+        QWidget* target =
+            focus == u"Form1" ? static_cast<QWidget*>(m_w) : m_w->findChild<QWidget*>(focus);
         QVERIFY(target);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
@@ -211,7 +213,8 @@ private slots:
         QCOMPARE(filters, QStringList({"CSV (UTF-8 带 BOM) (*.csv)", "CSV (GB18030) (*.csv)",
                                        "HTML 碟片清单 (*.html *.htm)", "JSON (*.json)"}));
         const QString html = QString::fromUtf8(read(QStringLiteral("碟库.html")));
-        QVERIFY2(html.contains(QStringLiteral("<td>未保存的片名</td>")), qPrintable(html.left(400)));
+        QVERIFY2(html.contains(QStringLiteral("<td>未保存的片名</td>")),
+                 qPrintable(html.left(400)));
         QCOMPARE(m_boxes.boxes.size(), 1);
         QCOMPARE(m_boxes.boxes[0].title, QStringLiteral("导出碟库"));
         QCOMPARE(m_boxes.boxes[0].text, Text::ExportDone(2, p(QStringLiteral("碟库.html"))));

@@ -165,6 +165,26 @@ private slots:
         QVERIFY(pageText(1).contains(QStringLiteral("第 2 页")));
     }
 
+    // The progress dialog's count, and its cancel button stopping the pages.
+    void progressCountsPagesAndCancelStops()
+    {
+        auto s = StateWith(shelf(150, QStringLiteral("B")));
+        ShelfPrint print(*s, QStringLiteral("Anime.ini"));
+        const auto printer = pdfPrinter();
+        QList<int> done;
+        int total = 0;
+        QCOMPARE(print.print(printer.get(),
+                             [&](int d, int t) {
+                                 done << d;
+                                 total = t;
+                                 return d < 2;
+                             }),
+                 2);
+        QCOMPARE(done, QList<int>({1, 2}));
+        QVERIFY(total >= 3);
+        QCOMPARE(pdfPages(), 2);
+    }
+
     void emptyCatalogue()
     {
         auto s = StateWith({});
