@@ -18,19 +18,20 @@
 #include <QScreen>
 
 namespace {
+
 // Room for the file list's size, type and date columns.
 constexpr QSize FileDialogSize(760, 480);
-} // namespace
 
-const QString CatalogueFiles::CsvFilter = QStringLiteral("CSV 文件 (*.csv *.txt)");
-
-const QStringList& CatalogueFiles::ExportFilters()
+// The export dialog's filters, in the order of ExportFormat.
+const QStringList& ExportFilters()
 {
     static const QStringList v = {
         QStringLiteral("CSV (UTF-8 带 BOM) (*.csv)"), QStringLiteral("CSV (GB18030) (*.csv)"),
         QStringLiteral("HTML 碟片清单 (*.html *.htm)"), QStringLiteral("JSON (*.json)")};
     return v;
 }
+
+} // namespace
 
 CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QMenu* menu)
     : QObject(window), m_state(state), m_screen(screen), m_window(window),
@@ -46,14 +47,10 @@ CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QM
         a->setShortcutContext(Qt::WindowShortcut);
         window->addAction(a);
         connect(a, &QAction::triggered, this, run);
-        return a;
     };
-    m_import =
-        item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &CatalogueFiles::Import);
-    m_export =
-        item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &CatalogueFiles::Export);
-    m_print = item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P,
-                   &CatalogueFiles::Print);
+    item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &CatalogueFiles::Import);
+    item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &CatalogueFiles::Export);
+    item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P, &CatalogueFiles::Print);
 }
 
 void CatalogueFiles::Export()
@@ -93,7 +90,8 @@ void CatalogueFiles::Import()
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({CsvFilter, QStringLiteral("所有文件 (*)")});
+    dialog.setNameFilters(
+        {QStringLiteral("CSV 文件 (*.csv *.txt)"), QStringLiteral("所有文件 (*)")});
     if (m_run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ImportFromFile(m_state, m_screen, dialog.selectedFiles().constFirst());

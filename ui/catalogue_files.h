@@ -4,11 +4,9 @@
 #include "state.h"
 
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
 
-class QAction;
 class QDialog;
 class QMenu;
 class QPrinter;
@@ -28,18 +26,10 @@ public:
     void Export();
     void Print();
 
-    QAction* importAction() const { return m_import; }
-    QAction* exportAction() const { return m_export; }
-    QAction* printAction() const { return m_print; }
-
     // Runs a dialog modally and answers its result; the default is exec().
     // Tests replace it to look at the real dialog and answer for the user.
     using DialogRunner = std::function<int(QDialog* dialog)>;
     void setDialogRunner(DialogRunner runner) { m_run = std::move(runner); }
-
-    // The export dialog's filters, in the order of ExportFormat.
-    static const QStringList& ExportFilters();
-    static const QString CsvFilter;
 
 private:
     // Lays the list out and prints it, with a progress dialog over `over`
@@ -49,9 +39,6 @@ private:
     State& m_state;
     Screens m_screen;
     QWidget* m_window;
-    QAction* m_import = nullptr;
-    QAction* m_export = nullptr;
-    QAction* m_print = nullptr;
     DialogRunner m_run;
 };
 
