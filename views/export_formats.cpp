@@ -52,6 +52,7 @@ td.n, th.n { text-align: right; }
 td.s, th.s { white-space: nowrap; width: 1%; }
 tfoot td { font-weight: bold; }
 table.totals { width: auto; min-width: 40%; }
+table.totals th, table.totals td { white-space: nowrap; }
 @media print {
   body { margin: 0; font-size: 10pt; }
   h1 { font-size: 1.2em; margin: 0 0 0.3em; }
@@ -59,6 +60,7 @@ table.totals { width: auto; min-width: 40%; }
   th, td { padding: 0.1em 0.3em; }
   section + section { break-before: page; }
   section + section.totals { break-before: auto; }
+  section.totals h2 { margin-top: 1em; }
   thead { display: table-header-group; }
   tfoot { display: table-row-group; }
   tr { break-inside: avoid; }
@@ -171,16 +173,16 @@ QByteArray ToHtml(const State& s, const QString& name)
 
     out += QStringLiteral("<section class=\"totals\">\n<h2>合计</h2>\n<table class=\"totals\">\n"
                           "<thead><tr><th>位置</th><th "
-                          "class=\"n s\">记录数</th><th class=\"n s\">碟数</th></tr></thead>\n"
+                          "class=\"n\">记录数</th><th class=\"n\">碟数</th></tr></thead>\n"
                           "<tbody>\n");
     for (const Shelf::Section& place : list.totals)
-        out += QStringLiteral("<tr><td>%1</td><td class=\"n s\">%2</td><td class=\"n "
-                              "s\">%3</td></tr>\n")
-                   .arg(escaped(place.name))
-                   .arg(place.slotsHere.size())
-                   .arg(place.discs);
-    out += QStringLiteral("</tbody>\n<tfoot><tr><td>全部</td><td class=\"n s\">%1</td><td "
-                          "class=\"n s\">%2</td></tr></tfoot>\n</table>\n</section>\n</body>\n"
+        out +=
+            QStringLiteral("<tr><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td></tr>\n")
+                .arg(escaped(place.name))
+                .arg(place.slotsHere.size())
+                .arg(place.discs);
+    out += QStringLiteral("</tbody>\n<tfoot><tr><td>全部</td><td class=\"n\">%1</td><td "
+                          "class=\"n\">%2</td></tr></tfoot>\n</table>\n</section>\n</body>\n"
                           "</html>\n")
                .arg(list.records)
                .arg(list.discs);

@@ -54,7 +54,7 @@ QStringList footerDiscs(const QString& html)
     QStringList out;
     static const QRegularExpression re(
         QStringLiteral("<tfoot><tr><td[^>]*>[^<]*</td><td class=\"n\">([^<]*)</td>"));
-    for (const auto& m : re.globalMatch(html))
+    for (const auto& m : re.globalMatch(html.left(html.indexOf(QStringLiteral("<h2>合计</h2>")))))
         out << m.captured(1);
     return out;
 }
@@ -64,8 +64,8 @@ QStringList totalsRows(const QString& html)
 {
     QStringList out;
     static const QRegularExpression re(
-        QStringLiteral("<tr><td>([^<]*)</td><td class=\"n s\">([^<]*)</td><td class=\"n "
-                       "s\">([^<]*)</td></tr>"));
+        QStringLiteral("<tr><td>([^<]*)</td><td class=\"n\">([^<]*)</td><td "
+                       "class=\"n\">([^<]*)</td></tr>"));
     for (const auto& m : re.globalMatch(html.mid(html.indexOf(QStringLiteral("<h2>合计</h2>")))))
         out << m.captured(1) + u'|' + m.captured(2) + u'|' + m.captured(3);
     return out;
