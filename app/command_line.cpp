@@ -5,7 +5,7 @@
 #include "catalogue_file.h"
 #include "csv_columns.h"
 #include "csv_import.h"
-#include "export_formats.h"
+#include "export_catalogue.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <optional>
@@ -139,15 +138,11 @@ QString helpText()
     return QString::fromUtf8(HelpText).arg(columns.trimmed());
 }
 
-bool writeOutput(const QString& path, const QByteArray& bytes)
+bool writeToStandardOutput(const QByteArray& bytes)
 {
-    if (path.isEmpty()) {
-        const bool ok =
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
-        return std::fflush(stdout) == 0 && ok;
-    }
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool ok =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    return std::fflush(stdout) == 0 && ok;
 }
 
 bool exportEncodingOf(const QString& value, Csv::Encoding* out)
@@ -235,12 +230,20 @@ int runExport(const QCommandLineParser& p, const QCommandLineOption& format,
         printTo(stderr,
                 QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
                     .arg(path, QString::number(State::MaxRecords), Catalogue::diagnosisText(d)));
-    const QByteArray bytes = fmt == u"csv"    ? Export::ToCsv(*s, enc)
-                             : fmt == u"json" ? Export::ToJson(*s)
-                                              : Export::ToHtml(*s, QFileInfo(path).fileName());
-    if (!writeOutput(out, bytes))
-        return inputError(
-            QStringLiteral("%1：写不进去").arg(out.isEmpty() ? QStringLiteral("标准输出") : out));
+    const ExportFormat exportFormat =
+        fmt == u"json" ? ExportFormat::Json
+        : fmt == u"html"
+            ? ExportFormat::Html
+            : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030 : ExportFormat::CsvUtf8);
+    const QString name = QFileInfo(path).fileName();
+    if (out.isEmpty()) {
+        if (!writeToStandardOutput(ExportBytes(*s, exportFormat, name)))
+            return inputError(QStringLiteral("标准输出：写不进去"));
+    } else {
+        QString why;
+        if (!ExportCatalogue(*s, exportFormat, out, name, &why))
+            return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
+    }
     return Done;
 }
 

@@ -1,11 +1,15 @@
-// Export to CSV, HTML and JSON and import from CSV of a full catalogue,
-// beside the program's own save and load of the same catalogue. Run each
-// figure in its own process (--benchmark_filter) to read its peak memory.
+// Export to CSV, HTML and JSON and import from CSV of a full catalogue, the
+// window's export and import among them, beside the program's own save and
+// load of the same catalogue. Run each figure in its own process
+// (--benchmark_filter) to read its peak memory.
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
 #include "csv_import.h"
+#include "export_catalogue.h"
 #include "export_formats.h"
+#include "import_catalogue.h"
+#include "null_screens.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,6 +86,54 @@ void BM_ExportJson(benchmark::State& state)
     report(state, n);
 }
 BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
+
+// What the window's export does: the catalogue in memory to a file through a
+// temporary file. Argument: ExportFormat (0 CSV UTF-8, 1 CSV GB18030, 2 HTML,
+// 3 JSON).
+void BM_ExportToFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const auto format = ExportFormat(state.range(0));
+    const QString path = dir.filePath(QStringLiteral("碟库.") + ExportSuffix(format));
+    for (auto _ : state) {
+        QString why;
+        if (!ExportCatalogue(catalogue(), format, path, QStringLiteral("Anime.ini"), &why)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    report(state, QFile(path).size());
+}
+BENCHMARK(BM_ExportToFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// What the window's import does with 5000 rows: read and check the file, the
+// question answered "追加", the records into an empty catalogue in memory and
+// the lists refreshed with all records shown.
+void BM_ImportFromWindow(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString csvPath = dir.filePath(QStringLiteral("list.csv"));
+    QFile f(csvPath);
+    f.open(QIODevice::WriteOnly);
+    f.write(Export::ToCsv(catalogue(), Csv::Encoding::Utf8));
+    f.close();
+    NullScreens screens(Answer::Yes);
+    int records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = State::create();
+        s->ViewMode = View::All;
+        state.ResumeTiming();
+        if (!ImportFromFile(*s, screens, csvPath)) {
+            state.SkipWithError("import failed");
+            return;
+        }
+        records = s->ListCount;
+    }
+    state.counters["records"] = records;
+    report(state, QFile(csvPath).size());
+}
+BENCHMARK(BM_ImportFromWindow)->Unit(benchmark::kMillisecond);
 
 // CSV bytes to the catalogue's bytes: read and check every value, fill the
 // table, serialise. What an import does short of the files.

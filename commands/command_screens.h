@@ -11,7 +11,9 @@ enum class MsgIcon { Error, Question, Information };
 // Esc and the title-bar close button answer only with what keeps every record
 // and file as it is: Ok, No of YesNo, Cancel of YesNoCancel. YesNoMustChoose is
 // for questions where both answers change something: Esc and close do nothing.
-enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoMustChoose };
+// AppendReplaceCancel is YesNoCancel with the import's words on its buttons:
+// "追加" answers Yes, "替换" No, "取消" Cancel.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoMustChoose, AppendReplaceCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
 // Modal message boxes; the first button is the default.

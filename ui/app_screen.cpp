@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 AppScreen::AppScreen(State& state, QObject* parent)
     : QObject(parent), m_state(state), m_recovery(state), m_exit([] { QCoreApplication::exit(0); })
@@ -62,7 +63,7 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoMustChoose) {
         set = QMessageBox::Yes | QMessageBox::No;
         first = QMessageBox::Yes;
-    } else if (buttons == MsgButtons::YesNoCancel) {
+    } else if (buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::AppendReplaceCancel) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         first = QMessageBox::Yes;
     }
@@ -75,11 +76,15 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     box.setDefaultButton(first);
     if (!detail.isEmpty())
         box.setDetailedText(detail);
+    if (buttons == MsgButtons::AppendReplaceCancel) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("追加"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("替换"));
+    }
     // Esc and the close button answer with the last button, the one that
     // changes nothing, or not at all.
     if (buttons == MsgButtons::YesNo)
         box.setEscapeButton(QMessageBox::No);
-    else if (buttons == MsgButtons::YesNoCancel)
+    else if (buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::AppendReplaceCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons == MsgButtons::YesNoMustChoose)
         box.setNoEscape();

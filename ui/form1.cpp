@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 
+#include "catalogue_files.h"
 #include "details.h"
 #include "drawer.h"
 #include "find_window.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 Form1::Form1(State& state, Screens screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -50,6 +52,7 @@ Form1::Form1(State& state, Screens screen, QWidget* parent)
     buildLists();
     m_drawer = new Drawer(m_state, m_screen, this);
     buildMenus();
+    m_files = new CatalogueFiles(m_state, m_screen, this, m_menuCom);
     connectLists();
 
     m_skin.setInterval(1000);
@@ -188,13 +191,13 @@ void Form1::buildMenus()
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    connect(item(m_menuCom, "MenuCom2", QStringLiteral("编辑")), &QAction::triggered, this,
-            [this] { EditRecord(m_state, m_screen); });
-    connect(item(m_menuCom, "MenuCom3", QStringLiteral("删除")), &QAction::triggered, this,
-            [this] { DeleteRecord(m_state, m_screen); });
+    QAction* edit = item(m_menuCom, "MenuCom2", QStringLiteral("编辑"));
+    connect(edit, &QAction::triggered, this, [this] { EditRecord(m_state, m_screen); });
+    QAction* del = item(m_menuCom, "MenuCom3", QStringLiteral("删除"));
+    connect(del, &QAction::triggered, this, [this] { DeleteRecord(m_state, m_screen); });
     m_menuCom->addSeparator();
-    connect(item(m_menuCom, "MenuCom4", QStringLiteral("复制")), &QAction::triggered, this,
-            [this] { CopyRecord(m_state); });
+    QAction* copy = item(m_menuCom, "MenuCom4", QStringLiteral("复制"));
+    connect(copy, &QAction::triggered, this, [this] { CopyRecord(m_state); });
     m_paste = item(m_menuCom, "MenuCom5", QStringLiteral("粘贴"));
     connect(m_paste, &QAction::triggered, this, [this] { PasteRecord(m_state, m_screen); });
     m_menuCom->addSeparator();
@@ -205,6 +208,7 @@ void Form1::buildMenus()
         m_waiting->setChecked(WaitingToggle(m_state, m_screen, !checked));
     });
     m_menuCom->addSeparator();
+    m_recordItems = {edit, del, copy, m_paste, m_waiting};
     m_find = item(m_menuCom, "MenuCom7", QStringLiteral("统计查询"));
     connect(m_find, &QAction::triggered, this, [this] { Form3_Open(m_state, m_screen); });
     m_undo = new UndoActions(m_state, m_screen, this);
@@ -239,17 +243,28 @@ void Form1::connectLists()
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, true); });
     connect(m_subBox, &RecordList::keyReleased, this,
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, false); });
+    // The cover's click does what it always did; a right click then also
+    // opens the menu, so that an empty catalogue can be imported into.
+    connect(m_animePad, &PictureBox::released, this, [this](Qt::MouseButton button, bool inside) {
+        m_coverRightClick = inside && button == Qt::RightButton;
+    });
     connect(m_animePad, &PictureBox::clicked, this, [this] {
         ComBoxON();
         ACom(5);
+        if (std::exchange(m_coverRightClick, false)) {
+            setMenuComStates(false);
+            m_popper(m_menuCom, QCursor::pos());
+        }
     });
 }
 
-void Form1::setMenuComStates()
+void Form1::setMenuComStates(bool overList)
 {
+    for (QAction* a : std::as_const(m_recordItems))
+        a->setEnabled(overList);
     const MenuComStates m = MenuComStatesOf(m_state);
-    m_paste->setEnabled(m.pasteEnabled);
-    m_waiting->setChecked(m.waitingChecked);
+    m_paste->setEnabled(overList && m.pasteEnabled);
+    m_waiting->setChecked(overList && m.waitingChecked);
     m_find->setEnabled(m.findEnabled);
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class CatalogueFiles;
 class Drawer;
 class PictureBox;
 class QMenu;
@@ -62,6 +63,8 @@ public:
     QMenu* menuCom() const { return m_menuCom; }
     QMenu* menuSub() const { return m_menuSub; }
     UndoActions* undoActions() const { return m_undo; }
+    // Import, export and print: the last items of MenuCom and their keys.
+    CatalogueFiles* catalogueFiles() const { return m_files; }
     QTimer* skinTimer() { return &m_skin; }
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
@@ -87,7 +90,8 @@ private:
     void connectLists();
     void listKey(ListBox list, QKeyEvent* e, bool press);
     void run(KeyCommand command);
-    void setMenuComStates();
+    // Over the cover (no list to act on) the record items are disabled.
+    void setMenuComStates(bool overList = true);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     State& m_state;
@@ -107,6 +111,9 @@ private:
     QAction* m_waiting = nullptr;
     QAction* m_find = nullptr;
     UndoActions* m_undo = nullptr;
+    QList<QAction*> m_recordItems;
+    CatalogueFiles* m_files = nullptr;
+    bool m_coverRightClick = false;
     MenuPopper m_popper;
     QTimer m_skin;
 };

@@ -20,9 +20,8 @@ int FieldOfColumn(int column);
 
 QByteArray ToCsv(const State& s, Csv::Encoding encoding);
 QByteArray ToJson(const State& s);
-// One self-contained page: a table per location in the catalogue file's group
-// order, disc totals as the find window counts them. `name` is shown
-// in the page title (the catalogue's file name).
-QByteArray ToHtml(State& s, const QString& name);
+// The shelf list as one self-contained page, made to print on A4. `name` is
+// shown in the page title (the catalogue's file name).
+QByteArray ToHtml(const State& s, const QString& name);
 
 } // namespace Export

@@ -33,6 +33,14 @@ QString ShareOf(double dvdDiscs, double totalDiscs)
 
 } // namespace
 
+QString DiscTotal(const State& s, const QList<int>& records)
+{
+    Sum total = 0;
+    for (int slot : records)
+        total += s.at(Field::Discs, slot).whole();
+    return SumText(total);
+}
+
 QString ShareText(long long dvdDiscs, long long totalDiscs)
 {
     return ShareOf(double(dvdDiscs), double(totalDiscs));

@@ -48,14 +48,26 @@ QStringList headings(const QString& html)
     return out;
 }
 
-// The disc figure in the footer of each section, in page order.
+// The disc figure in the footer of each location's section, in page order.
 QStringList footerDiscs(const QString& html)
 {
     QStringList out;
     static const QRegularExpression re(
         QStringLiteral("<tfoot><tr><td[^>]*>[^<]*</td><td class=\"n\">([^<]*)</td>"));
-    for (const auto& m : re.globalMatch(html))
+    for (const auto& m : re.globalMatch(html.left(html.indexOf(QStringLiteral("<h2>合计</h2>")))))
         out << m.captured(1);
+    return out;
+}
+
+// The rows of the totals table: "place|records|discs", the whole last.
+QStringList totalsRows(const QString& html)
+{
+    QStringList out;
+    static const QRegularExpression re(
+        QStringLiteral("<tr><td>([^<]*)</td><td class=\"n\">([^<]*)</td><td "
+                       "class=\"n\">([^<]*)</td></tr>"));
+    for (const auto& m : re.globalMatch(html.mid(html.indexOf(QStringLiteral("<h2>合计</h2>")))))
+        out << m.captured(1) + u'|' + m.captured(2) + u'|' + m.captured(3);
     return out;
 }
 
@@ -178,23 +190,30 @@ private slots:
         QVERIFY(html.indexOf(QStringLiteral("<td>a1</td>")) <
                 html.indexOf(QStringLiteral("<td>a2</td>")));
         QVERIFY(html.contains(
-            QStringLiteral("<tr><td>1</td><td>b1</td><td>DVD-5</td><td "
-                           "class=\"n\">4</td><td></td><td></td><td>等待</td></tr>")));
+            QStringLiteral("<tr><td class=\"s\">1</td><td>b1</td><td class=\"s\">DVD-5</td><td "
+                           "class=\"n s\">4</td><td class=\"s\"></td><td class=\"s\"></td><td "
+                           "class=\"s\">等待</td></tr>")));
 
         ScriptedScreen screen;
         CountStats(*s, screen);
         // A-1 counts 2.5 discs as 2, as the find window does.
         QCOMPARE(screen.stats[5], QStringLiteral("3"));
-        QCOMPARE(footerDiscs(html),
-                 QStringList({screen.stats[5], screen.stats[7], screen.stats[8],
-                              QStringLiteral("5"), QStringLiteral("9"), screen.stats[1]}));
-        QVERIFY(html.contains(QStringLiteral("<tr><td>D</td><td class=\"n\">0</td></tr>")));
+        QCOMPARE(footerDiscs(html), QStringList({screen.stats[5], screen.stats[7], screen.stats[8],
+                                                 QStringLiteral("5"), QStringLiteral("9")}));
+        // Every place holds a row of the totals, records beside discs, and the
+        // rows add up to the whole.
+        QCOMPARE(totalsRows(html),
+                 QStringList({"A-1|2|3", "A-2|0|0", "B|1|4", "C|1|7", "D|0|0", "未定位置|1|5",
+                              "Z|1|9", "全部|6|" + screen.stats[1]}));
 
         // Nothing outside the page, and the print rules.
         for (const char* outside : {"src=", "href=", "url(", "@import", "<script", "<link"})
             QVERIFY2(!html.contains(QLatin1String(outside)), outside);
         QVERIFY(html.contains(QStringLiteral("section + section { break-before: page; }")));
         QVERIFY(html.contains(QStringLiteral("thead { display: table-header-group; }")));
+        QVERIFY(html.contains(QStringLiteral("@page { size: A4;")));
+        // Only the title may wrap (the row above shows which cells are short).
+        QVERIFY(html.contains(QStringLiteral("td.s, th.s { white-space: nowrap;")));
         QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
         QVERIFY(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     }

@@ -12,6 +12,8 @@
 #include "skins.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QMenu>
 #include <QtTest/QTest>
 
 // What a screen reader is given of each window: every control once, with a
@@ -161,6 +163,37 @@ private slots:
 
         press(one(all, "新增记录（空格键）"));
         QVERIFY(m_screen->editor()->isVisible());
+    }
+
+    // Every item of the function menu is read out by its name, the import,
+    // export and print items with their keys.
+    void functionMenuItems()
+    {
+        QAccessibleInterface* menu = of(m_screen->mainWindow()->menuCom());
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QStringList names, keys;
+        for (int i = 0; i < menu->childCount(); ++i) {
+            QAccessibleInterface* item = menu->child(i);
+            QCOMPARE(item->role(), item->text(QAccessible::Name).isEmpty() ? QAccessible::Separator
+                                                                           : QAccessible::MenuItem);
+            if (item->role() == QAccessible::MenuItem) {
+                names << item->text(QAccessible::Name);
+                keys << item->text(QAccessible::Accelerator);
+            }
+        }
+        QCOMPARE(names.mid(0, 6),
+                 QStringList({"编辑", "删除", "复制", "粘贴", "等待状态", "统计查询"}));
+        QCOMPARE(names.mid(names.size() - 3), QStringList({"导入…", "导出…", "打印清单…"}));
+        QCOMPARE(keys.mid(keys.size() - 3), QStringList({"Ctrl+I", "Ctrl+E", "Ctrl+P"}));
+    }
+
+    // Qt's own controls in the windows keep what Qt tells about them.
+    void textBoxesAreEditable()
+    {
+        const QList<QLineEdit*> boxes = m_screen->editor()->findChildren<QLineEdit*>();
+        QVERIFY(!boxes.isEmpty());
+        for (QLineEdit* box : boxes)
+            QVERIFY2(of(box)->role() == QAccessible::EditableText, qPrintable(box->objectName()));
     }
 
     void listsHaveNamesAndReadableRows()

@@ -1,0 +1,112 @@
+#include "import_catalogue.h"
+
+#include "lists.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The box shows this many errors; its details hold them all.
+constexpr int ErrorsInText = 3;
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+ImportErrors withoutFile(const ImportErrors& errors)
+{
+    ImportErrors out = errors;
+    for (ImportError& e : out.shown)
+        e.file.clear();
+    return out;
+}
+
+} // namespace
+
+QString Text::ImportModeQuestion(const QString& path, int records, int catalogueRecords)
+{
+    return QStringLiteral("“%1”中读到 %2 条记录。\n\n"
+                          "追加：加在碟库现有的 %3 条记录之后，与已有记录重复的不再导入。\n"
+                          "替换：删除碟库现有的全部记录，换成文件中的记录。")
+        .arg(fileName(path))
+        .arg(records)
+        .arg(catalogueRecords);
+}
+
+QString Text::ReplaceQuestion(int removed, const QString& path, int records)
+{
+    return QStringLiteral("替换将删除碟库中现有的 %1 条记录，换成“%2”中的 %3 条记录。"
+                          "确实要替换吗？")
+        .arg(removed)
+        .arg(fileName(path))
+        .arg(records);
+}
+
+QString Text::ImportErrorsText(const QString& path, const ImportErrors& errors)
+{
+    const ImportErrors plain = withoutFile(errors);
+    QStringList lines;
+    lines << QStringLiteral("“%1”中有 %2 处错误，未导入任何记录，碟库未改动。")
+                 .arg(fileName(path))
+                 .arg(errors.count());
+    for (int i = 0; i < plain.shown.size() && i < ErrorsInText; ++i)
+        lines << plain.shown[i].text();
+    if (errors.count() > ErrorsInText)
+        lines << QStringLiteral("……全部错误列在详细信息中。");
+    return lines.join(u'\n');
+}
+
+QString Text::ImportErrorsDetail(const ImportErrors& errors)
+{
+    return withoutFile(errors).text();
+}
+
+bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& checked,
+                         ImportMode mode, ImportSummary* summary, ImportError* error)
+{
+    if (!ApplyImport(s, checked, mode, false, summary, error))
+        return false;
+    RefreshList(s, screen.main);
+    return true;
+}
+
+bool ImportFromFile(State& s, const Screens& screen, const QString& path)
+{
+    const CheckedCsv checked = CheckCsvFile(path);
+    if (!checked.ok()) {
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
+                           Text::ImportErrorsText(path, checked.errors), Text::ImportTitle,
+                           Text::ImportErrorsDetail(checked.errors));
+        return false;
+    }
+    const int records = int(checked.records.size());
+    ImportMode mode = ImportMode::Append;
+    switch (screen.ask.message(MsgIcon::Question, MsgButtons::AppendReplaceCancel,
+                               Text::ImportModeQuestion(path, records, s.RecCount),
+                               Text::ImportModeTitle)) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        mode = ImportMode::Replace;
+        // Nothing to lose from an empty catalogue.
+        if (s.RecCount > 0 && screen.ask.message(MsgIcon::Question, MsgButtons::YesNo,
+                                                 Text::ReplaceQuestion(s.RecCount, path, records),
+                                                 Text::ReplaceTitle) != Answer::Yes)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    ImportSummary summary;
+    ImportError error;
+    if (!ImportIntoCatalogue(s, screen, checked, mode, &summary, &error)) {
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
+                           QStringLiteral("未导入任何记录，碟库未改动。\n") + error.text(),
+                           Text::ImportTitle);
+        return false;
+    }
+    screen.ask.message(MsgIcon::Information, MsgButtons::Ok, summary.text(), Text::ImportTitle);
+    return true;
+}

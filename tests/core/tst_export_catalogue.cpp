@@ -1,0 +1,203 @@
+#include "catalogue_codec.h"
+#include "catalogue_file.h"
+#include "csv.h"
+#include "export_catalogue.h"
+#include "file_support.h"
+#include "scripted_screen.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+#include <QtTest/QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+// The export the window and the command line share: the catalogue in memory,
+// written whole or not at all.
+class TestExportCatalogue : public QObject, private FolderFiles
+{
+    Q_OBJECT
+
+    std::unique_ptr<State> m_state;
+
+    // The two-record sample as loaded, then one title edited and not saved.
+    void loadAndEdit()
+    {
+        const QByteArray sample = ReadFileBytes(QFINDTESTDATA("data/anime_two_records.ini"));
+        write(QStringLiteral("Anime.ini"), sample);
+        m_state = State::create();
+        m_state->DataDir = m_dir->path();
+        QVERIFY(Catalogue::parseCatalogue(sample, *m_state).result !=
+                Catalogue::ParseResult::Damaged);
+        QCOMPARE(m_state->RecCount, 2);
+        m_state->at(Field::Title, 2) = Cell(QStringLiteral("未保存的片名"));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        loadAndEdit();
+    }
+    void cleanup() { m_dir.reset(); }
+
+    void eachFormatHoldsTheUnsavedEdit_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("csv utf-8") << int(ExportFormat::CsvUtf8) << "碟库.csv";
+        QTest::newRow("csv gb18030") << int(ExportFormat::CsvGb18030) << "碟库.csv";
+        QTest::newRow("html") << int(ExportFormat::Html) << "碟库.html";
+        QTest::newRow("json") << int(ExportFormat::Json) << "碟库.json";
+    }
+    void eachFormatHoldsTheUnsavedEdit()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        const QByteArray catalogue = read(QStringLiteral("Anime.ini"));
+        ScriptedScreen screen;
+        QVERIFY(ExportToFile(*m_state, screen, p(QStringLiteral("碟库")), ExportFormat(format)));
+
+        const QByteArray bytes = read(file);
+        QString text;
+        switch (ExportFormat(format)) {
+        case ExportFormat::CsvUtf8: {
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            QList<Csv::Row> rows;
+            Csv::ParseError error;
+            QVERIFY(Csv::parse(bytes, Csv::Encoding::Utf8, &rows, &error));
+            QCOMPARE(rows.size(), 3);
+            text = rows[2].fields[0].text;
+            break;
+        }
+        case ExportFormat::CsvGb18030:
+            QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+            text = QStringDecoder("GB18030").decode(bytes);
+            break;
+        case ExportFormat::Html:
+            text = QString::fromUtf8(bytes);
+            QVERIFY(text.contains(QStringLiteral("碟片清单 — Anime.ini")));
+            break;
+        case ExportFormat::Json:
+            text = QJsonDocument::fromJson(bytes).array().at(1).toObject()[u"title"].toString();
+            break;
+        }
+        QVERIFY2(text.contains(QStringLiteral("未保存的片名")), qPrintable(text.left(300)));
+        // What the command line writes for the same catalogue.
+        QCOMPARE(bytes, ExportBytes(*m_state, ExportFormat(format), QStringLiteral("Anime.ini")));
+
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, MsgIcon::Information);
+        QCOMPARE(screen.boxes[0].title, QStringLiteral("导出碟库"));
+        QCOMPARE(screen.boxes[0].text, Text::ExportDone(2, p(file)));
+        QVERIFY(screen.boxes[0].text.contains(QStringLiteral("2 条记录")));
+        // The catalogue itself is the save's business.
+        QCOMPARE(read(QStringLiteral("Anime.ini")), catalogue);
+        QCOMPARE(entries(), QStringList({"Anime.ini", file}));
+    }
+
+    void typedNameAndChosenFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("format");
+        const int utf8 = int(ExportFormat::CsvUtf8), gb = int(ExportFormat::CsvGb18030),
+                  html = int(ExportFormat::Html), json = int(ExportFormat::Json);
+        QTest::newRow("no extension: the filter's") << "/d/list" << gb << "/d/list.csv" << gb;
+        QTest::newRow("no extension, html") << "/d/list" << html << "/d/list.html" << html;
+        QTest::newRow("typed json wins") << "/d/list.json" << utf8 << "/d/list.json" << json;
+        QTest::newRow("typed html, any case") << "/d/L.HTML" << json << "/d/L.HTML" << html;
+        QTest::newRow("typed htm") << "/d/l.htm" << utf8 << "/d/l.htm" << html;
+        QTest::newRow("typed csv keeps the CSV filter's encoding")
+            << "/d/l.csv" << gb << "/d/l.csv" << gb;
+        QTest::newRow("typed csv under another filter: UTF-8")
+            << "/d/l.Csv" << json << "/d/l.Csv" << utf8;
+        QTest::newRow("another extension gets the filter's")
+            << "/d/Anime.ini" << utf8 << "/d/Anime.ini.csv" << utf8;
+        QTest::newRow("a dot in a folder name is no extension")
+            << "/d/v1.2/list" << json << "/d/v1.2/list.json" << json;
+    }
+    void typedNameAndChosenFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, chosen);
+        const ExportTarget t = ExportTargetOf(typed, ExportFormat(chosen));
+        QTEST(t.path, "path");
+        QTEST(int(t.format), "format");
+    }
+
+    void replacingAFileIsAsked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << int(Answer::Yes) << true;
+        QTest::newRow("no") << int(Answer::No) << false;
+    }
+    void replacingAFileIsAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        write(QStringLiteral("old.json"), "old");
+        ScriptedScreen screen;
+        screen.answers = {Answer(answer)};
+        QCOMPARE(ExportToFile(*m_state, screen, p(QStringLiteral("old")), ExportFormat::Json),
+                 replaced);
+        QCOMPARE(screen.boxes[0].text, Text::ExportReplaceQuestion(p(QStringLiteral("old.json"))));
+        QCOMPARE(screen.boxes.size(), replaced ? 2 : 1);
+        QCOMPARE(read(QStringLiteral("old.json")) == "old", !replaced);
+    }
+
+    // The reason reaches the box; the old file stays whole and nothing is
+    // left beside it.
+    void failedWriteSaysWhyAndLeavesNoHalfFile()
+    {
+        write(QStringLiteral("list.html"), "the old list");
+        for (int slot = 3; slot <= 400; ++slot) {
+            m_state->at(Field::Id, slot) = Cell(slot);
+            m_state->at(Field::Title, slot) = Cell(QStringLiteral("一个很长的片名%1").arg(slot));
+        }
+        m_state->RecCount = 400;
+        ScriptedScreen screen;
+        screen.answers = {Answer::Yes};
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 16384;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written =
+            ExportToFile(*m_state, screen, p(QStringLiteral("list.html")), ExportFormat::Json);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!written);
+        QCOMPARE(screen.boxes.size(), 2);
+        QCOMPARE(screen.boxes[1].icon, MsgIcon::Error);
+        QCOMPARE(screen.boxes[1].text, Text::ExportFailed(p(QStringLiteral("list.html")),
+                                                          QString::fromLocal8Bit(strerror(EFBIG))));
+        QCOMPARE(read(QStringLiteral("list.html")), QByteArray("the old list"));
+        QCOMPARE(entries(), QStringList({"Anime.ini", "list.html"}));
+    }
+
+    void folderThatIsNotThere()
+    {
+        ScriptedScreen screen;
+        const QString where = p(QStringLiteral("gone/list"));
+        QVERIFY(!ExportToFile(*m_state, screen, where, ExportFormat::CsvUtf8));
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(screen.boxes[0].text,
+                 Text::ExportFailed(where + QStringLiteral(".csv"),
+                                    QString::fromLocal8Bit(strerror(ENOENT))));
+        QCOMPARE(entries(), QStringList({"Anime.ini"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportCatalogue)
+#include "tst_export_catalogue.moc"

@@ -1,0 +1,132 @@
+#include "catalogue_files.h"
+
+#include "catalogue_file.h"
+#include "export_catalogue.h"
+#include "import_catalogue.h"
+#include "shelf_print.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScreen>
+
+namespace {
+
+// Room for the file list's size, type and date columns.
+constexpr QSize FileDialogSize(760, 480);
+
+// The export dialog's filters, in the order of ExportFormat.
+const QStringList& ExportFilters()
+{
+    static const QStringList v = {
+        QStringLiteral("CSV (UTF-8 带 BOM) (*.csv)"), QStringLiteral("CSV (GB18030) (*.csv)"),
+        QStringLiteral("HTML 碟片清单 (*.html *.htm)"), QStringLiteral("JSON (*.json)")};
+    return v;
+}
+
+} // namespace
+
+CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QMenu* menu)
+    : QObject(window), m_state(state), m_screen(screen), m_window(window),
+      m_run([](QDialog* dialog) { return dialog->exec(); })
+{
+    menu->addSeparator();
+    auto item = [&](const char* name, const QString& caption, QKeyCombination key,
+                    void (CatalogueFiles::*run)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(QKeySequence(key));
+        // The window's own keys: they work whichever of its controls has the focus.
+        a->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(a);
+        connect(a, &QAction::triggered, this, run);
+    };
+    item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &CatalogueFiles::Import);
+    item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &CatalogueFiles::Export);
+    item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P, &CatalogueFiles::Print);
+}
+
+void CatalogueFiles::Export()
+{
+    QFileDialog dialog(m_window, Text::ExportTitle, QDir(m_state.DataDir).absolutePath());
+    dialog.setObjectName(QStringLiteral("ExportDialog"));
+    dialog.resize(FileDialogSize);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(ExportFilters());
+    dialog.selectNameFilter(ExportFilters().constFirst());
+    dialog.selectFile(Text::ExportDefaultName);
+    // A name ending in one of the filters' extensions follows the filter chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        const qsizetype format = ExportFilters().indexOf(filter);
+        const QStringList typed = dialog.selectedFiles();
+        if (format < 0 || typed.isEmpty())
+            return;
+        const QFileInfo name(typed.constFirst());
+        const ExportTarget now = ExportTargetOf(name.fileName(), ExportFormat(format));
+        if (now.path == name.fileName() && now.format != ExportFormat(format))
+            dialog.selectFile(name.completeBaseName() + u'.' + ExportSuffix(ExportFormat(format)));
+    });
+    if (m_run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const qsizetype filter = ExportFilters().indexOf(dialog.selectedNameFilter());
+    ExportToFile(m_state, m_screen, dialog.selectedFiles().constFirst(),
+                 ExportFormat(qMax<qsizetype>(0, filter)));
+}
+
+void CatalogueFiles::Import()
+{
+    QFileDialog dialog(m_window, Text::ImportTitle, QDir(m_state.DataDir).absolutePath());
+    dialog.setObjectName(QStringLiteral("ImportDialog"));
+    dialog.resize(FileDialogSize);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(
+        {QStringLiteral("CSV 文件 (*.csv *.txt)"), QStringLiteral("所有文件 (*)")});
+    if (m_run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportFromFile(m_state, m_screen, dialog.selectedFiles().constFirst());
+}
+
+void CatalogueFiles::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    printer.setDocName(Text::PrintTitle);
+    QPrintPreviewDialog preview(&printer, m_window);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    preview.setWindowTitle(Text::PrintTitle);
+    preview.resize(m_window->screen()->availableSize() * 4 / 5);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, &preview](QPrinter* p) { printTo(p, &preview); });
+    m_run(&preview);
+}
+
+void CatalogueFiles::printTo(QPrinter* printer, QWidget* over)
+{
+    ShelfPrint list(m_state, QDir::toNativeSeparators(
+                                 QFileInfo(CataloguePath(m_state.DataDir)).absoluteFilePath()));
+    QProgressDialog progress(QStringLiteral("正在排版碟片清单…"), QStringLiteral("取消"), 0, 0,
+                             over);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowTitle(Text::PrintTitle);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    list.print(printer, [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setLabelText(QStringLiteral("正在排版第 %1 页，共 %2 页…").arg(done).arg(total));
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    });
+}
