@@ -1,6 +1,7 @@
 #include "import_catalogue.h"
 
 #include "lists.h"
+#include "undo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,9 +65,14 @@ QString Text::ImportErrorsDetail(const ImportErrors& errors)
 }
 
 bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& checked,
-                         ImportMode mode, ImportSummary* summary, ImportError* error)
+                         ImportMode mode, const QString& name, ImportSummary* summary,
+                         ImportError* error)
 {
-    if (!ApplyImport(s, checked, mode, false, summary, error))
+    // However many records it brings, an import is taken back as one step.
+    BeginWholeTableStep(s);
+    const bool imported = ApplyImport(s, checked, mode, false, summary, error);
+    CommitWholeTableStep(s, name);
+    if (!imported)
         return false;
     RefreshList(s, screen.main);
     return true;
@@ -101,7 +107,7 @@ bool ImportFromFile(State& s, const Screens& screen, const QString& path)
     }
     ImportSummary summary;
     ImportError error;
-    if (!ImportIntoCatalogue(s, screen, checked, mode, &summary, &error)) {
+    if (!ImportIntoCatalogue(s, screen, checked, mode, fileName(path), &summary, &error)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
                            QStringLiteral("未导入任何记录，碟库未改动。\n") + error.text(),
                            Text::ImportTitle);

@@ -8,10 +8,12 @@
 // The file "Anime.ini" is the save's business, as after any other command.
 
 // The one place an import changes the catalogue in memory: puts the checked
-// records in (duplicates skipped when appending) and refreshes the lists
-// with the view re-evaluated. False, with nothing changed, as ApplyImport.
+// records in (duplicates skipped when appending) as one undo step named after
+// `name` (the file's name), and refreshes the lists with the view
+// re-evaluated. False, with nothing changed and no step, as ApplyImport.
 bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& checked,
-                         ImportMode mode, ImportSummary* summary, ImportError* error);
+                         ImportMode mode, const QString& name, ImportSummary* summary,
+                         ImportError* error);
 
 // Reads and checks the file by the importer's rules. Errors: one box lists
 // them all and nothing changes. Otherwise asks whether to append or replace
