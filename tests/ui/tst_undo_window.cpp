@@ -157,9 +157,11 @@ private slots:
     void menuItems()
     {
         RecordList* box = m_w->animeBox();
-        const QStringList own = {"MenuCom2", "MenuCom3", "-",        "MenuCom4",
-                                 "MenuCom5", "-",        "MenuCom6", "-",
-                                 "MenuCom7", "-",        "MenuUndo", "MenuRedo"};
+        // Undo and redo after the menu's own items, before the last three.
+        const QStringList own = {"MenuCom2", "MenuCom3",   "-",          "MenuCom4",
+                                 "MenuCom5", "-",          "MenuCom6",   "-",
+                                 "MenuCom7", "-",          "MenuUndo",   "MenuRedo",
+                                 "-",        "MenuImport", "MenuExport", "MenuPrint"};
         QCOMPARE(items(m_w->menuCom()), own);
         QCOMPARE(items(m_w->menuSub()), QStringList({"MenuSub1", "-", "MenuUndo", "MenuRedo"}));
 
