@@ -1,3 +1,4 @@
+#include "/tmp/st/mark.h"
 #include "lifecycle.h"
 
 #include "catalogue_codec.h"
@@ -15,8 +16,11 @@ void handOver(State& s, const Screens& screen)
 {
     OfferRecovery(s, screen);
     screen.guard.keepChanges();
+    MARK("recovery");
     screen.program.createHiddenWindows();
+    MARK("hidden");
     screen.program.showMain();
+    MARK("showMain");
     screen.program.closeSplash();
 }
 
@@ -32,8 +36,9 @@ void Main(State& s, const Screens& screen)
         screen.program.endProgram();
         return;
     }
-    // The splash window waits for its tick anyway: read the catalogue meanwhile.
+    MARK("locked");
     s.ReadAhead = std::make_shared<CatalogueReadAhead>(CataloguePath(s.DataDir));
+    MARK("readahead");
     screen.program.showSplash();
 }
 
@@ -77,6 +82,7 @@ void UnloadQuestion(State& s, const Screens& screen)
 void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
 {
     const QString path = CataloguePath(s.DataDir);
+    MARK("load");
     const std::shared_ptr<CatalogueReadAhead> readAhead = std::exchange(s.ReadAhead, nullptr);
     for (;;) {
         const bool present = QFileInfo::exists(path);

@@ -1,3 +1,4 @@
+#include "/tmp/st/mark.h"
 #include "app_screen.h"
 
 #include "form0.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 AppScreen::AppScreen(State& state, QObject* parent)
     : QObject(parent), m_state(state), m_recovery(state), m_exit([] { QCoreApplication::exit(0); })
@@ -39,6 +41,9 @@ AppScreen::~AppScreen()
     delete m_main;
     delete m_editor;
     delete m_find;
+    delete m_ahead.main;
+    delete m_ahead.editor;
+    delete m_ahead.find;
 }
 
 Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
@@ -114,9 +119,16 @@ void AppScreen::showSplash()
     // The timer runs from creation and show() may run the event loop (a busy
     // display): the load can hand over and close this splash before show()
     // returns.
+    MARK("splash0");
     const QPointer<Form0> splash = new Form0([this] { Form0Load(m_state, *this); });
     m_splash = splash;
+    MARK("splashctor");
+    // The windows are built while the splash waits for its tick, once it is
+    // on the screen. Only the first load: a later splash saves.
+    if (m_state.SplashMode == 0 && !m_main && !m_ahead.main)
+        connect(splash, &Form0::firstPainted, this, &AppScreen::buildAhead, Qt::QueuedConnection);
     splash->show();
+    MARK("splashshow");
     if (splash && splash == m_splash)
         splash->raise();
 }
@@ -131,15 +143,54 @@ void AppScreen::closeSplash()
     }
 }
 
+void AppScreen::buildAhead()
+{
+    // Handed over meanwhile (a busy display can run the tick early), or ended.
+    if (m_ended || m_main || m_ahead.ready)
+        return;
+    // One window a pass, so that the splash answers the display in between.
+    if (!m_ahead.main) {
+        m_ahead.main = new Form1(m_state, *this);
+    } else if (!m_ahead.find && !m_find) {
+        m_ahead.find = new Form3(m_state, *this);
+    } else if (!m_ahead.editor && !m_editor) {
+        m_ahead.editor = new Form2(m_state, *this);
+    } else {
+        // Dressed in the skin of the hour, polished and with their native
+        // windows, so that the hand-over finds the work done. The main
+        // window's load event still applies the skin of its own moment.
+        const SkinLook look = SkinLookOf(SkinAt(now()), m_state.FocusList);
+        m_ahead.main->setBackground(look.background);
+        m_ahead.main->setCoverPictures(look.comPad, look.animePad, look.subPad);
+        if (m_ahead.find)
+            m_ahead.find->applySkin(look.find);
+        for (QWidget* w : {static_cast<QWidget*>(m_ahead.main), static_cast<QWidget*>(m_ahead.find),
+                           static_cast<QWidget*>(m_ahead.editor)}) {
+            if (w) {
+                w->ensurePolished();
+                w->winId();
+            }
+        }
+        m_ahead.ready = true;
+        return;
+    }
+    QTimer::singleShot(0, this, &AppScreen::buildAhead);
+}
+
 void AppScreen::createHiddenWindows()
 {
     if (!m_find) {
-        m_find = new Form3(m_state, *this);
+        m_find = m_ahead.find ? m_ahead.find.data() : new Form3(m_state, *this);
+        m_ahead.find = nullptr;
         if (m_findSkin)
             m_find->applySkin(*m_findSkin);
     }
-    if (!m_editor)
-        m_editor = new Form2(m_state, *this);
+    MARK("form3ctor");
+    if (!m_editor) {
+        m_editor = m_ahead.editor ? m_ahead.editor.data() : new Form2(m_state, *this);
+        m_ahead.editor = nullptr;
+    }
+    MARK("form2ctor");
 }
 
 Form2* AppScreen::editor() const
@@ -170,7 +221,10 @@ void AppScreen::showMain()
     if (m_ended)
         return;
     if (!m_main) {
-        m_main = new Form1(m_state, *this);
+        MARK("form1-");
+        m_main = m_ahead.main ? m_ahead.main.data() : new Form1(m_state, *this);
+        m_ahead.main = nullptr;
+        MARK("form1ctor");
         connect(m_main, &Form1::unloadRequested, this, [this] {
             // Ending the program closes nothing through here.
             if (!m_ended)
@@ -179,6 +233,7 @@ void AppScreen::showMain()
         // The load event reaches the window through this screen, so it runs
         // once the window is known here, still before it shows.
         m_main->Load();
+        MARK("form1load");
     }
     // show() may run the event loop; the window may be gone when it returns.
     const QPointer<Form1> main = m_main;
@@ -201,6 +256,10 @@ void AppScreen::endProgram()
     }
     if (m_splash)
         m_splash->timer()->stop();
+    // Built ahead for a load that never handed over: no window is left.
+    delete m_ahead.main;
+    delete m_ahead.editor;
+    delete m_ahead.find;
     if (m_exit)
         m_exit();
 }

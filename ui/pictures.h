@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -7,3 +8,8 @@
 // scaled screen it takes the "@2x" version drawn at twice the size, so the
 // picture keeps its logical size and stays sharp.
 QPixmap LoadPicture(const QString& path);
+
+// A picture compiled in as raw pixels (ui/raw_pictures.h), drawn straight
+// from the program's data with nothing to decode; null when `path` has none
+// or the screen is scaled, for which LoadPicture gives the sharp picture.
+QImage LoadRawPicture(const QString& path);
