@@ -2,8 +2,11 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "catalogue_scan.h"
 #include "csv_import.h"
 #include "export_formats.h"
+#include "recovery_file.h"
+#include "repair.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -30,9 +33,16 @@ const char HelpText[] = R"(用法 / Usage:
       从 CSV 导入记录（按列名找列），先备份到 Backup.txt 再保存；有错则什么都不写
       import records from a CSV file (columns found by name), saved after a
       backup to Backup.txt; nothing is written when any value is wrong
-  mirelda check [CATALOGUE]
-      检查碟库文件：读得出时显示记录数，读不出时显示出错的位置和原因
-      check a catalogue file: its record count, or where and why it fails to read
+  mirelda check [--strict] [CATALOGUE]
+      检查碟库文件：读得出时显示记录数，读不出时显示出错的位置和原因；
+      不是 GB18030 编码的字节作为警告列出（--strict 时视为有误）
+      check a catalogue file: its record count, or where and why it fails to
+      read; bytes that are not GB18030 are warnings (errors with --strict)
+  mirelda repair [CATALOGUE]
+      修复损坏的碟库：把损坏处之前能读出的记录写成新的 Anime.ini，
+      损坏的文件改名保留为 Anime.ini.damaged-日期-时间，Backup.txt 不变
+      repair a damaged catalogue: the records before the damage become the new
+      Anime.ini, the damaged file is kept as Anime.ini.damaged-<date>-<time>
 
 CATALOGUE 为 Anime.ini 或其所在文件夹，默认为当前文件夹的 Anime.ini。
 CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
@@ -42,6 +52,7 @@ CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
   --encoding utf-8|gb18030     CSV 的编码，默认 utf-8（带 BOM）/ CSV encoding, utf-8 (with BOM) by default
   --output FILE                导出到文件 / write the export to FILE
   --mode append|replace        追加到碟库（默认）或取代全部记录 / append (default) or replace all records
+  --strict                     check 时警告也算有误 / check: warnings count as errors
   -h, --help                   显示本帮助 / show this help
   -v, --version                显示版本 / show the version
 
@@ -82,7 +93,8 @@ QString cataloguePathOf(const QString& arg)
 }
 
 // Reads and parses; on false the message is already on standard error.
-bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
+bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d,
+                   QByteArray* read = nullptr)
 {
     if (!QFileInfo::exists(path)) {
         inputError(QStringLiteral("%1：找不到文件").arg(path));
@@ -96,9 +108,17 @@ bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
     }
     const auto outcome = Catalogue::parseCatalogue(bytes, s, d);
     if (outcome.result == Catalogue::ParseResult::Damaged) {
-        inputError(QStringLiteral("%1：读不出碟库。%2").arg(path, Catalogue::diagnosisText(*d)));
+        QString readable;
+        if (d->wholeRecords > 0)
+            readable = QStringLiteral("\n损坏处之前能读出 %1 条记录；用 mirelda repair "
+                                      "可把它们写成新的 Anime.ini（损坏的文件改名保留）。")
+                           .arg(d->wholeRecords);
+        inputError(QStringLiteral("%1：读不出碟库。%2%3")
+                       .arg(path, Catalogue::diagnosisText(*d), readable));
         return false;
     }
+    if (read)
+        *read = std::move(bytes);
     return true;
 }
 
@@ -125,20 +145,62 @@ bool encodingOf(const QCommandLineParser& p, const QCommandLineOption& o, Csv::E
     return true;
 }
 
-int runCheck(const QStringList& args)
+int runCheck(const QStringList& args, bool strict)
 {
     if (args.size() > 1)
         return usageError(QStringLiteral("check 只接受一个碟库文件"));
     const QString path = cataloguePathOf(args.value(0));
     auto s = State::create();
     Catalogue::ParseDiagnosis d;
-    if (!loadCatalogue(path, *s, &d))
+    QByteArray bytes;
+    if (!loadCatalogue(path, *s, &d, &bytes))
         return BadInput;
     if (d.problem != Catalogue::ParseDiagnosis::Problem::None)
         return inputError(
             QStringLiteral("%1：能读入 %2 条记录，但文件有误。%3")
                 .arg(path, QString::number(s->RecCount), Catalogue::diagnosisText(d)));
     printTo(stdout, QStringLiteral("%1：%2 条记录\n").arg(path, QString::number(s->RecCount)));
+    constexpr int Shown = 20;
+    int total = 0;
+    for (const Catalogue::BadBytes& b : Catalogue::findNonGb18030(bytes, Shown, &total))
+        printTo(stdout,
+                QStringLiteral("警告：第 %1 行第 %2 列（字节偏移 %3）：字节 %4 不是 GB18030 "
+                               "编码，读入后成了“\uFFFD”，下次保存时原来的字节会丢失\n")
+                    .arg(b.line)
+                    .arg(b.column)
+                    .arg(b.offset)
+                    .arg(QString::fromLatin1(b.bytes.toHex(' ').toUpper())));
+    if (total > Shown)
+        printTo(stdout, QStringLiteral("警告：另有 %1 处同样的字节\n").arg(total - Shown));
+    return strict && total > 0 ? BadInput : Done;
+}
+
+int runRepair(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usageError(QStringLiteral("repair 只接受一个碟库文件"));
+    const QString path = cataloguePathOf(args.value(0));
+    if (QFileInfo(path).fileName() != u"Anime.ini")
+        return usageError(
+            QStringLiteral("修复的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1").arg(path));
+    CatalogueWriter writer;
+    RepairReport report;
+    QString why;
+    if (!RepairCatalogue(QFileInfo(path).absolutePath(), QDate::currentDate(),
+                         QDateTime::currentDateTime(), writer, &report, &why))
+        return inputError(QStringLiteral("%1：%2").arg(path, why));
+    if (!report.damaged)
+        printTo(stdout, QStringLiteral("%1：没有损坏，%2 条记录都读得出，未作改动\n")
+                            .arg(path, QString::number(report.records)));
+    else
+        printTo(stdout, QStringLiteral("%1：损坏处之前的 %2 条记录已写成新的碟库；"
+                                       "损坏的文件改名保留为 %3\n")
+                            .arg(path, QString::number(report.records),
+                                 QDir::toNativeSeparators(report.aside)));
+    if (report.replaced > 0)
+        printTo(stdout,
+                QStringLiteral("警告：这些记录中有 %1 处字节不是 GB18030 编码，已成了“\uFFFD”\n")
+                    .arg(report.replaced));
     return Done;
 }
 
@@ -158,7 +220,8 @@ int RunCommandLine(int argc, char* argv[])
                                       QStringLiteral("encoding"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("mode"));
-    p.addOptions({help, version, format, encoding, output, mode});
+    const QCommandLineOption strict(QStringLiteral("strict"), QString());
+    p.addOptions({help, version, format, encoding, output, mode, strict});
     if (!p.parse(QCoreApplication::arguments()))
         return usageError(QStringLiteral("参数有误（%1）").arg(p.errorText()));
     if (p.isSet(help)) {
@@ -173,17 +236,23 @@ int RunCommandLine(int argc, char* argv[])
     QStringList args = p.positionalArguments();
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     const bool isExport = command == u"export", isImport = command == u"import";
-    if (!isExport && !isImport && command != u"check")
-        return usageError(command.isEmpty() ? QStringLiteral("缺少命令：export、import 或 check")
-                                            : QStringLiteral("未知的命令“%1”").arg(command));
+    const bool isRepair = command == u"repair";
+    if (!isExport && !isImport && !isRepair && command != u"check")
+        return usageError(command.isEmpty()
+                              ? QStringLiteral("缺少命令：export、import、check 或 repair")
+                              : QStringLiteral("未知的命令“%1”").arg(command));
+    if (p.isSet(strict) && command != u"check")
+        return usageError(QStringLiteral("--strict 只用于 check"));
     if (!isExport && (p.isSet(format) || p.isSet(output)))
         return usageError(QStringLiteral("--format 与 --output 只用于 export"));
     if (!isImport && p.isSet(mode))
         return usageError(QStringLiteral("--mode 只用于 import"));
     if (!isExport && !isImport && p.isSet(encoding))
         return usageError(QStringLiteral("--encoding 只用于 export 与 import"));
+    if (isRepair)
+        return runRepair(args);
     if (!isExport && !isImport)
-        return runCheck(args);
+        return runCheck(args, p.isSet(strict));
 
     Csv::Encoding enc = Csv::Encoding::Utf8;
     if (!encodingOf(p, encoding, &enc))
@@ -240,6 +309,14 @@ int RunCommandLine(int argc, char* argv[])
     request.catalogueDir = QFileInfo(path).absolutePath();
     if (!QFileInfo(request.catalogueDir).isDir())
         return inputError(QStringLiteral("%1：文件夹不存在").arg(request.catalogueDir));
+    // Those changes were made to the catalogue as it is now: an import first
+    // would have them restored over its records.
+    if (QFileInfo::exists(RecoveryPath(request.catalogueDir)))
+        return inputError(
+            QStringLiteral("%1：碟库还有上次没有保存的修改（Anime.ini.recovery）。请先打开 "
+                           "Mirelda 窗口，恢复或放弃这些修改，再导入。\n"
+                           "未导入任何记录，碟库未改动。")
+                .arg(path));
     request.date = QDate::currentDate();
     CatalogueWriter writer;
     ImportError error;

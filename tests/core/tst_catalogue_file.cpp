@@ -1,6 +1,8 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "file_support.h"
 #include "lifecycle.h"
+#include "recovery_file.h"
 #include "scripted_screen.h"
 
 #include <QDir>
@@ -12,8 +14,8 @@
 
 #include <cmath>
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using Catalogue::ParseResult;
 
@@ -673,20 +675,22 @@ private slots:
         QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
     }
 
-    // After Yes, the damaged file is never overwritten without a copy, and a
+    // After Yes, the damaged file is never overwritten, only set aside, and a
     // re-initialisation that cannot be done ends the program instead of looping.
     void reinitialiseFails_data()
     {
-        QTest::addColumn<QString>("protect");
+        QTest::addColumn<QString>("protect"); // or "" for a new file that fails to write
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<QString>("text");
-        QTest::newRow("directory read-only: no copy")
-            << "." << true << "无法保存损坏数据文件的副本，数据文件未作改动，程序将结束。";
-        QTest::newRow("file read-only: copy kept, not overwritten")
+        QTest::newRow("directory read-only: not set aside")
+            << "." << true << "无法把损坏的数据文件改名保留，数据文件未作改动，程序将结束。";
+        QTest::newRow("file read-only: neither moved nor overwritten")
             << "Anime.ini" << true
             << "无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。";
         QTest::newRow("missing file, directory read-only")
             << "." << false << "无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。";
+        QTest::newRow("new file fails: the damaged one is put back")
+            << "" << true << "无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。";
     }
 
     void reinitialiseFails()
@@ -697,11 +701,13 @@ private slots:
         const QByteArray damaged = "\"2003/12/24\"\r\n";
         if (fileExists)
             writeFile("Anime.ini", damaged);
-        clearWriteBits(protect);
+        if (!protect.isEmpty())
+            clearWriteBits(protect);
         auto s = State::create();
         ScriptedScreen screen;
         screen.answers << Answer::Yes;
-        LoadDatabase(here(*s), screen);
+        FailingWriter writer(protect.isEmpty() ? QStringLiteral("Anime.ini") : QString(), 0);
+        LoadDatabase(here(*s), screen, writer);
 
         QCOMPARE(screen.boxes.size(), 2);
         QCOMPARE(screen.boxes[0].text, Text::ReadErrorText);
@@ -711,10 +717,9 @@ private slots:
         QCOMPARE(screen.boxes[1].title, QStringLiteral("数据文件异常"));
         QCOMPARE(screen.log.last(), QStringLiteral("endProgram"));
         QVERIFY(!screen.log.contains("showMain"));
+        QCOMPARE(dirEntries(), fileExists ? QStringList{"Anime.ini"} : QStringList());
         if (fileExists)
             QCOMPARE(readFile("Anime.ini"), damaged);
-        else
-            QVERIFY(!QFile::exists(p("Anime.ini")));
     }
 
     void moreThan5000Records_data()
@@ -861,27 +866,36 @@ private slots:
     }
 
     // A disk that is really full: a small tmpfs, where the system allows it.
+    // A file small enough to sit in a write buffer fails only when the buffer
+    // is flushed.
+    void saveFailsOnFullDisk_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("fullBefore");
+        QTest::newRow("the new catalogue outgrows the disk") << 3000 << false;
+        QTest::newRow("the disk is full already, a small catalogue") << 2 << true;
+    }
+
     void saveFailsOnFullDisk()
     {
-        QDir(m_here).mkdir("small");
-        const QByteArray small = QFile::encodeName(p("small"));
-        if (mount("tmpfs", small.constData(), "tmpfs", 0, "size=64k") != 0)
+        QFETCH(int, records);
+        QFETCH(bool, fullBefore);
+        const SmallDisk disk(p("small"), "64k");
+        if (!disk.mounted())
             QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
-        struct Unmount
-        {
-            QByteArray path;
-            ~Unmount() { umount(path.constData()); }
-        } unmount{small};
         m_here = p("small");
         const QByteArray oldCatalogue = manyRecords(20);
         writeFile("Anime.ini", oldCatalogue);
         writeFile("Backup.txt", "the backup before");
+        if (fullBefore)
+            disk.fill(true);
         auto s = sampleCatalogue();
-        for (int slot = 3; slot <= 3000; ++slot)
+        for (int slot = 3; slot <= records; ++slot)
             putSimple(*s, slot, QStringLiteral("新的记录%1").arg(slot), Cell(QStringLiteral("C")));
 
         ScriptedScreen screen;
         SaveDatabase(here(*s), screen);
+        disk.fill(false);
         QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
         QCOMPARE(readFile("Anime.ini"), oldCatalogue);
         QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
@@ -986,6 +1000,88 @@ private slots:
         QCOMPARE(big.read(5), QByteArray("first"));
         QVERIFY(big.seek(size - 4));
         QCOMPARE(big.read(4), QByteArray("last"));
+    }
+
+    // What interrupted saves leave is removed by the next save that succeeds,
+    // however much of it there is; copies a user made stay.
+    void saveRemovesLeftovers()
+    {
+        writeFile("Anime.ini", manyRecords(3));
+        writeFile("Backup.txt", "the backup before");
+        QStringList leftovers{"Backup.txt.previous", "Anime.ini.QwErTy", "Backup.txt.aBcDeF",
+                              "Anime.ini.recovery.XyZabc"};
+        for (int i = 1; i < 100; ++i)
+            leftovers << QStringLiteral("Backup.txt.previous%1").arg(i);
+        const QStringList mine{"Anime.ini.backup", "Backup.txt.Before", "Backup.txt.OLDONE",
+                               "Anime.ini.damaged-20031224-120000"};
+        for (const QString& name : leftovers + mine)
+            writeFile(name, "left over");
+
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        SaveDatabase(here(*s), screen);
+        QCOMPARE(screen.log, QStringList{"endProgram"});
+        QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
+        QCOMPARE(readFile("Backup.txt"), manyRecords(3));
+        QStringList expected =
+            mine + QStringList{"Anime.ini", "Backup.txt", "Anime.ini.recovery.XyZabc"};
+        expected.sort();
+        QCOMPARE(dirEntries(), expected);
+
+        // The recovery file's own leftovers go with its next write.
+        CatalogueWriter writer;
+        QCOMPARE(WriteRecoveryFile(m_here, "0\r\n", writer), RecoveryWrite::Written);
+        expected.replace(expected.indexOf("Anime.ini.recovery.XyZabc"), "Anime.ini.recovery");
+        expected.sort();
+        QCOMPARE(dirEntries(), expected);
+    }
+
+    // Yes to the read-error question sets the damaged file aside by renaming
+    // it, whatever its size, and the save that follows keeps the backup there
+    // was instead of backing up the empty catalogue.
+    void damagedCatalogueStartedAnew_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short in its last record") << "cut";
+        QTest::newRow("1 GiB, sparse") << "sparse";
+    }
+
+    void damagedCatalogueStartedAnew()
+    {
+        QFETCH(QString, damage);
+        if (damage == QLatin1String("cut")) {
+            writeFile("Anime.ini", manyRecords(4).chopped(9));
+        } else {
+            QFile big(p("Anime.ini"));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            big.write("\"2003-12-24\"\r\n");
+            QVERIFY(big.resize(qint64(1) << 30));
+        }
+        writeFile("Backup.txt", "an older good backup");
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(p("Anime.ini")).constData(), &before), 0);
+
+        auto s = State::create();
+        ScriptedScreen screen;
+        screen.answers << Answer::Yes;
+        LoadDatabase(here(*s), screen);
+        QCOMPARE(screen.log, QStringList{"message:数据文件异常"} + HandOver);
+        if (damage == QLatin1String("cut"))
+            QVERIFY2(screen.boxes[0].detail.contains(QStringLiteral("损坏处之前有 3 条完整的记录")),
+                     qPrintable(screen.boxes[0].detail));
+        const QString aside = QStringLiteral("Anime.ini.damaged-20031224-120000");
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(p(aside)).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino); // the same file, not a copy
+        QCOMPARE(readFile("Anime.ini"), QByteArray("0\r\n"));
+
+        putSimple(*s, 1, QStringLiteral("新记录"), Cell(QStringLiteral("B")));
+        ScriptedScreen saver;
+        SaveDatabase(here(*s), saver);
+        QCOMPARE(saver.log, QStringList{"endProgram"});
+        QCOMPARE(readFile("Backup.txt"), QByteArray("an older good backup"));
+        QCOMPARE(readFile("Anime.ini"), Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)));
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", aside, "Backup.txt"}));
     }
 
     // --- characters ---

@@ -8,12 +8,18 @@
 #include "recovery_file.h"
 #include "scripted_screen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,27 @@ Screens WithGuard(ScriptedScreen& fake, CatalogueGuard& guard)
     return Screens{fake, fake, fake, fake, fake, fake, fake, guard};
 }
 
+// Fails every write while `failing` is set, from whatever thread writes.
+class SwitchedWriter : public CatalogueWriter
+{
+public:
+    std::atomic<bool> failing{true};
+
+protected:
+    bool writePiece(QIODevice& out, QByteArrayView piece) override
+    {
+        return !failing && CatalogueWriter::writePiece(out, piece);
+    }
+};
+
+// A catalogue of `count` records as the table holds it.
+std::unique_ptr<State> TableOf(const QByteArray& bytes)
+{
+    auto s = State::create();
+    Catalogue::parseCatalogue(bytes, *s);
+    return s;
+}
+
 class FailAnimeIni : public CatalogueWriter
 {
 protected:
@@ -89,11 +116,12 @@ class TestRecovery : public QObject, protected FolderFiles
         std::unique_ptr<RecoveryKeeper> keeper;
         Screens screen() { return WithGuard(fake, *keeper); }
     };
-    std::unique_ptr<Run> start(QList<Answer> answers = {}) const
+    std::unique_ptr<Run> start(QList<Answer> answers = {}, QString dir = QString()) const
     {
         auto run = std::make_unique<Run>();
-        run->s->DataDir = m_dir->path();
+        run->s->DataDir = dir.isEmpty() ? m_dir->path() : dir;
         run->keeper = std::make_unique<RecoveryKeeper>(*run->s);
+        run->keeper->tellFailuresTo(run->fake, run->fake);
         run->fake.answers = answers;
         Main(*run->s, run->screen());
         LoadDatabase(*run->s, run->screen());
@@ -198,7 +226,14 @@ private slots:
         QTRY_COMPARE(run->keeper->writes(), 1);
         QTest::qWait(3 * RecoveryKeeper::CheckInterval);
         QCOMPARE(run->keeper->writes(), 1);
-        const QByteArray expected = Catalogue::serialiseCatalogue(*run->s, QDate::currentDate());
+        // The first line names the catalogue the changes were made to.
+        const QByteArray expected =
+            RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                              Catalogue::serialiseCatalogue(*run->s, QDate::currentDate()));
+        QVERIFY(expected.startsWith(
+            "#recovery-base " + QByteArray::number(CatalogueOf(2).size()) + ' ' +
+            QCryptographicHash::hash(CatalogueOf(2), QCryptographicHash::Sha1).toHex() +
+            "\r\n\"20"));
         QCOMPARE(read("Anime.ini.recovery"), expected);
         // Nothing changed since: nothing more is written.
         run->keeper->check();
@@ -245,9 +280,290 @@ private slots:
         run->keeper->finishNow();
         QCOMPARE(run->keeper->writes(), 1);
         QCOMPARE(read("Anime.ini.recovery"),
-                 Catalogue::serialiseCatalogue(*run->s, QDate::currentDate()));
+                 RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                                   Catalogue::serialiseCatalogue(*run->s, QDate::currentDate())));
         run->keeper->endChanges();
         QVERIFY(QFile::exists(p("Anime.ini.recovery")));
+    }
+
+    // The recovery file against the catalogue it was made from. Only No
+    // removes it; after Yes to changes made to another version of the
+    // catalogue, that version is kept first: nothing is lost either way.
+    void recoveryAgainstItsBase_data()
+    {
+        QTest::addColumn<QString>("base"); // current, older, none, saved
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("recoveryStays");
+
+        const QStringList restored{"T1", "T2", "新记录"};
+        const QStringList current{"T1", "T2"};
+        const QStringList imported{"T1", "T2", "T3", "T4", "T5"};
+        QTest::newRow("the save completed before the end")
+            << "saved" << Answer::Ok << QString() << restored << false;
+        QTest::newRow("made from this catalogue, Yes")
+            << "current" << Answer::Yes << Text::RecoveryText << restored << true;
+        QTest::newRow("made from this catalogue, No")
+            << "current" << Answer::No << Text::RecoveryText << current << false;
+        QTest::newRow("made from this catalogue, unanswered")
+            << "current" << Answer::Cancel << Text::RecoveryText << current << true;
+        QTest::newRow("catalogue changed since (an import), Yes")
+            << "older" << Answer::Yes << Text::RecoveryChangedText << restored << true;
+        QTest::newRow("catalogue changed since (an import), No")
+            << "older" << Answer::No << Text::RecoveryChangedText << imported << false;
+        QTest::newRow("catalogue changed since (an import), unanswered")
+            << "older" << Answer::Cancel << Text::RecoveryChangedText << imported << true;
+        QTest::newRow("an earlier version's file, without a base, Yes")
+            << "none" << Answer::Yes << Text::RecoveryChangedText << restored << true;
+    }
+
+    void recoveryAgainstItsBase()
+    {
+        QFETCH(QString, base);
+        QFETCH(Answer, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, recoveryStays);
+
+        auto changed = TableOf(CatalogueOf(2));
+        ScriptedScreen editor;
+        AddThroughEditor(*changed, editor, QStringLiteral("新记录"));
+        const QByteArray changes = Catalogue::serialiseCatalogue(*changed, QDate(2003, 12, 25));
+        const QByteArray catalogue = base == QLatin1String("older")   ? CatalogueOf(5)
+                                     : base == QLatin1String("saved") ? changes
+                                                                      : CatalogueOf(2);
+        const QByteArray recovery = base == QLatin1String("none")
+                                        ? changes
+                                        : RecoveryFileBytes(FileBase::of(CatalogueOf(2)), changes);
+        write("Anime.ini", catalogue);
+        write("Anime.ini.recovery", recovery);
+
+        auto run = start(question.isEmpty() ? QList<Answer>{} : QList<Answer>{answer});
+        QCOMPARE(run->fake.boxes.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty()) {
+            QCOMPARE(run->fake.boxes[0].text, question);
+            QCOMPARE(run->fake.boxes[0].title, Text::RecoveryTitle);
+            QCOMPARE(run->fake.boxes[0].buttons, MsgButtons::YesNoMustChoose);
+        }
+        const bool unanswered = answer == Answer::Cancel;
+        // Unanswered, the program ends before its main window.
+        QCOMPARE(run->fake.log.contains("showMain"), !unanswered);
+        QCOMPARE(run->fake.ended, unanswered);
+        if (!unanswered)
+            QCOMPARE(Titles(*run->s), titles);
+        QCOMPARE(read("Anime.ini"), catalogue);
+        QCOMPARE(read("Anime.ini.recovery"), recoveryStays ? recovery : QByteArray("<missing>"));
+        const bool keptFirst = answer == Answer::Yes && base != QLatin1String("current");
+        const QString keptName = QStringLiteral("Anime.ini.before-recovery-20031224-120000");
+        QCOMPARE(read(keptName), keptFirst ? catalogue : QByteArray("<missing>"));
+    }
+
+    // What the start makes of a lock file it finds.
+    void lockFileAtStart_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QList<Answer>>("answers");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("takenOver");
+
+        const QStringList opens{"showSplash"};
+        const QStringList refused{"message:资料库已打开", "endProgram"};
+        QTest::newRow("empty (a power cut just after it was made)")
+            << "empty" << QList<Answer>{} << opens << true;
+        QTest::newRow("garbled") << "garbled" << QList<Answer>{} << opens << true;
+        QTest::newRow("empty, its running program still writing it")
+            << "writing" << QList<Answer>{} << refused << false;
+        QTest::newRow("dead process of this computer")
+            << "dead" << QList<Answer>{} << opens << true;
+        QTest::newRow("running program of this computer")
+            << "live" << QList<Answer>{} << refused << false;
+        QTest::newRow("other computer, No")
+            << "other" << QList<Answer>{Answer::No} << refused.mid(0, 1) + QStringList{"endProgram"}
+            << false;
+        QTest::newRow("other computer, unanswered")
+            << "other" << QList<Answer>{Answer::Cancel} << refused << false;
+        QTest::newRow("other computer, Yes")
+            << "other" << QList<Answer>{Answer::Yes}
+            << QStringList{"message:资料库已打开", "showSplash"} << true;
+    }
+
+    void lockFileAtStart()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QList<Answer>, answers);
+        QFETCH(QStringList, log);
+        QFETCH(bool, takenOver);
+
+        write("Anime.ini", CatalogueOf(2));
+        const QString lockPath = p("Anime.ini.lock");
+        CatalogueLock live(m_dir->path());
+        int writing = -1;
+        if (holder == QLatin1String("empty") || holder == QLatin1String("writing")) {
+            write("Anime.ini.lock", QByteArray());
+        } else if (holder == QLatin1String("garbled")) {
+            write("Anime.ini.lock", QByteArray("\x01\xFF garbage\n\n", 12));
+        } else if (holder == QLatin1String("dead")) {
+            QProcess gone;
+            gone.start(QStringLiteral("true"));
+            QVERIFY(gone.waitForStarted());
+            const qint64 pid = gone.processId();
+            QVERIFY(gone.waitForFinished());
+            write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
+                                        QSysInfo::machineHostName().toUtf8() + '\n');
+        } else if (holder == QLatin1String("live")) {
+            QCOMPARE(live.attempt().outcome, LockAttempt::Outcome::Taken);
+        } else if (holder == QLatin1String("other")) {
+            write("Anime.ini.lock", "4242\nmirelda\nother-pc\n");
+        }
+        if (holder == QLatin1String("writing")) {
+            // As QLockFile holds it between making the file and writing its name.
+            writing = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX | LOCK_NB) == 0);
+        }
+        const QByteArray before = read("Anime.ini.lock");
+
+        auto s = State::create();
+        s->DataDir = m_dir->path();
+        ScriptedScreen fake;
+        fake.answers = answers;
+        RecoveryKeeper keeper(*s);
+        Main(*s, WithGuard(fake, keeper));
+        if (writing >= 0)
+            ::close(writing);
+        QCOMPARE(fake.log, log);
+        if (holder == QLatin1String("other")) {
+            QCOMPARE(fake.boxes[0].icon, MsgIcon::Question);
+            QCOMPARE(fake.boxes[0].buttons, MsgButtons::YesNoDefaultNo);
+            QVERIFY2(fake.boxes[0].text.contains(QStringLiteral("“other-pc”")),
+                     qPrintable(fake.boxes[0].text));
+        }
+        const QByteArray after = read("Anime.ini.lock");
+        if (takenOver)
+            QVERIFY(
+                after.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+        else
+            QCOMPARE(after, before);
+        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
+    }
+
+    // A lock that cannot be made stops the start and says why; only a folder
+    // without write bits runs without one, as before.
+    void lockCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << "full" << QStringLiteral("磁盘已满");
+        QTest::newRow("immutable folder")
+            << "immutable" << QStringLiteral("这个文件夹不允许建立文件");
+    }
+
+    void lockCannotBeMade()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        QString dir = m_dir->path();
+        std::unique_ptr<SmallDisk> disk;
+        if (cause == QLatin1String("full")) {
+            dir = p("small");
+            disk = std::make_unique<SmallDisk>(dir, "64k");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+            WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
+            disk->fill(true);
+        } else {
+            write("Anime.ini", CatalogueOf(2));
+        }
+        const QStringList before = FolderEntries(dir);
+        struct Mutable
+        {
+            QString dir;
+            bool set = false;
+            ~Mutable()
+            {
+                if (set)
+                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+            }
+        } immutable{dir};
+        if (cause == QLatin1String("immutable")) {
+            immutable.set =
+                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
+            if (!immutable.set)
+                QSKIP("chattr +i does not work here");
+        }
+
+        auto s = State::create();
+        s->DataDir = dir;
+        ScriptedScreen fake;
+        RecoveryKeeper keeper(*s);
+        Main(*s, WithGuard(fake, keeper));
+        QCOMPARE(fake.log, QStringList({"message:资料库无法锁定", "endProgram"}));
+        QCOMPARE(fake.boxes[0].icon, MsgIcon::Error);
+        QCOMPARE(fake.boxes[0].text, Text::LockFailedText.arg(reason));
+        QVERIFY(fake.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
+        QCOMPARE(FolderEntries(dir), before);
+    }
+
+    // A recovery write that fails is tried again until one succeeds; after
+    // ten seconds of failures the user is told once why.
+    void recoveryWriteCatchesUp_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("failing writer") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+
+    void recoveryWriteCatchesUp()
+    {
+        QFETCH(bool, realDisk);
+        QString dir = m_dir->path();
+        std::unique_ptr<SmallDisk> disk;
+        if (realDisk) {
+            dir = p("small");
+            disk = std::make_unique<SmallDisk>(dir, "256k");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+        }
+        WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
+        auto run = start({}, dir);
+        SwitchedWriter writer;
+        if (realDisk) {
+            writer.failing = false;
+            disk->fill(true);
+        }
+        run->keeper->setWriter(writer);
+        const QString recovery = RecoveryPath(dir);
+
+        AddThroughEditor(*run->s, run->screen(), QStringLiteral("T3"));
+        QTRY_VERIFY(run->keeper->writes() >= 3); // tried again without a further change
+        QVERIFY(!QFile::exists(recovery));
+        QVERIFY(run->fake.boxes.isEmpty()); // not yet ten seconds
+
+        run->fake.clock = run->fake.clock.addSecs(RecoveryKeeper::TellAfter + 1);
+        QTRY_COMPARE(run->fake.boxes.size(), 1);
+        const auto& box = run->fake.boxes[0];
+        QCOMPARE(box.title, Text::UnprotectedTitle);
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        QVERIFY2(box.detail.contains(QDir::toNativeSeparators(recovery)), qPrintable(box.detail));
+        const int told = run->keeper->writes();
+        QTRY_VERIFY(run->keeper->writes() >= told + 3);
+        QCOMPARE(run->fake.boxes.size(), 1); // once
+
+        if (realDisk)
+            disk->fill(false);
+        else
+            writer.failing = false;
+        QTRY_VERIFY(QFile::exists(recovery));
+        // The write that made it is looked at by the next check.
+        QTest::qWait(2 * RecoveryKeeper::CheckInterval);
+        QCOMPARE(ReadFileBytes(recovery),
+                 RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                                   Catalogue::serialiseCatalogue(*run->s, QDate::currentDate())));
+        // Caught up: nothing more to write.
+        const int done = run->keeper->writes();
+        QTest::qWait(3 * RecoveryKeeper::CheckInterval);
+        QCOMPARE(run->keeper->writes(), done);
     }
 
     void secondProgramEndsUntouched()

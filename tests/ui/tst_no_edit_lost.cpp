@@ -11,6 +11,7 @@
 #include "lifecycle.h"
 #include "main_window_rules.h"
 #include "recovery.h"
+#include "recovery_file.h"
 #include "scripted_screen.h"
 
 #include <QAbstractButton>
@@ -329,7 +330,8 @@ private slots:
         f.data1 = QStringLiteral("新记录");
         EditorSave(*expected, fake, f);
         const QByteArray changed = Catalogue::serialiseCatalogue(*expected, QDate::currentDate());
-        QCOMPARE(read("Anime.ini.recovery"), changed);
+        QCOMPARE(read("Anime.ini.recovery"),
+                 RecoveryFileBytes(FileBase::of(TwoRecords()), changed));
 
         Driven second(m_dir->path());
         QVERIFY2(second.waitFor(QStringLiteral("box ") + Text::RecoveryTitle),
