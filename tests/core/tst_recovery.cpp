@@ -1,65 +1,22 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "catalogue_lock.h"
 #include "editor.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "recovery.h"
 #include "recovery_file.h"
+#include "recovery_fixture.h"
 #include "scripted_screen.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
 #include <atomic>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
-
-// A catalogue of `count` records titled T1, T2, ...
-QByteArray CatalogueOf(int count)
-{
-    auto s = State::create();
-    for (int i = 1; i <= count; ++i) {
-        s->at(Field::Id, i) = Cell(i);
-        s->at(Field::Title, i) = Cell(QStringLiteral("T%1").arg(i));
-        s->at(Field::Location, i) = Cell(QStringLiteral("B"));
-        s->at(Field::Waiting, i) = Cell(0);
-    }
-    s->RecCount = count;
-    return Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
-}
-
-QStringList Titles(const State& s)
-{
-    QStringList out;
-    for (int slot = 1; slot <= s.RecCount; ++slot)
-        out << s.at(Field::Title, slot).text();
-    return out;
-}
-
-// Stores a new record through the editor, as its 编辑终了 button does.
-void AddThroughEditor(State& s, const Screens& screen, const QString& title)
-{
-    s.EditFlag = 0;
-    EditorFields f;
-    DataClear(f);
-    f.data1 = title;
-    EditorSave(s, screen, f);
-}
-
-// The fake's screens with a real guard.
-Screens WithGuard(ScriptedScreen& fake, CatalogueGuard& guard)
-{
-    return Screens{fake, fake, fake, fake, fake, fake, fake, guard};
-}
 
 // Fails every write while `failing` is set, from whatever thread writes.
 class SwitchedWriter : public CatalogueWriter
@@ -73,14 +30,6 @@ protected:
         return !failing && CatalogueWriter::writePiece(out, piece);
     }
 };
-
-// A catalogue of `count` records as the table holds it.
-std::unique_ptr<State> TableOf(const QByteArray& bytes)
-{
-    auto s = State::create();
-    Catalogue::parseCatalogue(bytes, *s);
-    return s;
-}
 
 class FailAnimeIni : public CatalogueWriter
 {
@@ -100,32 +49,9 @@ class TestRecovery : public QObject, protected FolderFiles
 {
     Q_OBJECT
 
-    void setDirWritable(bool writable) const
+    std::unique_ptr<ProgramRun> start(QList<Answer> answers = {}, QString dir = QString()) const
     {
-        QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-        if (writable)
-            bits |= QFileDevice::WriteOwner;
-        QVERIFY(QFile::setPermissions(m_dir->path(), bits));
-    }
-
-    // A run of the program up to its main window, with the real guard.
-    struct Run
-    {
-        std::unique_ptr<State> s = State::create();
-        ScriptedScreen fake;
-        std::unique_ptr<RecoveryKeeper> keeper;
-        Screens screen() { return WithGuard(fake, *keeper); }
-    };
-    std::unique_ptr<Run> start(QList<Answer> answers = {}, QString dir = QString()) const
-    {
-        auto run = std::make_unique<Run>();
-        run->s->DataDir = dir.isEmpty() ? m_dir->path() : dir;
-        run->keeper = std::make_unique<RecoveryKeeper>(*run->s);
-        run->keeper->tellFailuresTo(run->fake, run->fake);
-        run->fake.answers = answers;
-        Main(*run->s, run->screen());
-        LoadDatabase(*run->s, run->screen());
-        return run;
+        return StartProgram(dir.isEmpty() ? m_dir->path() : dir, answers);
     }
 
 private slots:
@@ -136,7 +62,7 @@ private slots:
     }
     void cleanup()
     {
-        setDirWritable(true);
+        SetFolderWritable(m_dir->path(), true);
         m_dir.reset();
     }
 
@@ -215,8 +141,9 @@ private slots:
         QCOMPARE(read("Anime.ini"), animeAfterEnd);
     }
 
-    // The recovery file holds the catalogue file's own bytes; changes in quick
-    // succession share one write.
+    // The recovery file holds the catalogue file's own bytes after a line
+    // naming the catalogue they were made to; changes in quick succession
+    // share one write.
     void quickChangesShareOneWrite()
     {
         write("Anime.ini", CatalogueOf(2));
@@ -257,7 +184,7 @@ private slots:
     void unwritableFolder()
     {
         write("Anime.ini", CatalogueOf(2));
-        setDirWritable(false);
+        SetFolderWritable(m_dir->path(), false);
         auto run = start();
         QVERIFY(run->fake.boxes.isEmpty());
         AddThroughEditor(*run->s, run->screen(), QStringLiteral("T3"));
@@ -359,151 +286,6 @@ private slots:
         QCOMPARE(read(keptName), keptFirst ? catalogue : QByteArray("<missing>"));
     }
 
-    // What the start makes of a lock file it finds.
-    void lockFileAtStart_data()
-    {
-        QTest::addColumn<QString>("holder");
-        QTest::addColumn<QList<Answer>>("answers");
-        QTest::addColumn<QStringList>("log");
-        QTest::addColumn<bool>("takenOver");
-
-        const QStringList opens{"showSplash"};
-        const QStringList refused{"message:资料库已打开", "endProgram"};
-        QTest::newRow("empty (a power cut just after it was made)")
-            << "empty" << QList<Answer>{} << opens << true;
-        QTest::newRow("garbled") << "garbled" << QList<Answer>{} << opens << true;
-        QTest::newRow("empty, its running program still writing it")
-            << "writing" << QList<Answer>{} << refused << false;
-        QTest::newRow("dead process of this computer")
-            << "dead" << QList<Answer>{} << opens << true;
-        QTest::newRow("running program of this computer")
-            << "live" << QList<Answer>{} << refused << false;
-        QTest::newRow("other computer, No")
-            << "other" << QList<Answer>{Answer::No} << refused.mid(0, 1) + QStringList{"endProgram"}
-            << false;
-        QTest::newRow("other computer, unanswered")
-            << "other" << QList<Answer>{Answer::Cancel} << refused << false;
-        QTest::newRow("other computer, Yes")
-            << "other" << QList<Answer>{Answer::Yes}
-            << QStringList{"message:资料库已打开", "showSplash"} << true;
-    }
-
-    void lockFileAtStart()
-    {
-        QFETCH(QString, holder);
-        QFETCH(QList<Answer>, answers);
-        QFETCH(QStringList, log);
-        QFETCH(bool, takenOver);
-
-        write("Anime.ini", CatalogueOf(2));
-        const QString lockPath = p("Anime.ini.lock");
-        CatalogueLock live(m_dir->path());
-        int writing = -1;
-        if (holder == QLatin1String("empty") || holder == QLatin1String("writing")) {
-            write("Anime.ini.lock", QByteArray());
-        } else if (holder == QLatin1String("garbled")) {
-            write("Anime.ini.lock", QByteArray("\x01\xFF garbage\n\n", 12));
-        } else if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
-            write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
-                                        QSysInfo::machineHostName().toUtf8() + '\n');
-        } else if (holder == QLatin1String("live")) {
-            QCOMPARE(live.attempt().outcome, LockAttempt::Outcome::Taken);
-        } else if (holder == QLatin1String("other")) {
-            write("Anime.ini.lock", "4242\nmirelda\nother-pc\n");
-        }
-        if (holder == QLatin1String("writing")) {
-            // As QLockFile holds it between making the file and writing its name.
-            writing = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
-            QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX | LOCK_NB) == 0);
-        }
-        const QByteArray before = read("Anime.ini.lock");
-
-        auto s = State::create();
-        s->DataDir = m_dir->path();
-        ScriptedScreen fake;
-        fake.answers = answers;
-        RecoveryKeeper keeper(*s);
-        Main(*s, WithGuard(fake, keeper));
-        if (writing >= 0)
-            ::close(writing);
-        QCOMPARE(fake.log, log);
-        if (holder == QLatin1String("other")) {
-            QCOMPARE(fake.boxes[0].icon, MsgIcon::Question);
-            QCOMPARE(fake.boxes[0].buttons, MsgButtons::YesNoDefaultNo);
-            QVERIFY2(fake.boxes[0].text.contains(QStringLiteral("“other-pc”")),
-                     qPrintable(fake.boxes[0].text));
-        }
-        const QByteArray after = read("Anime.ini.lock");
-        if (takenOver)
-            QVERIFY(
-                after.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
-        else
-            QCOMPARE(after, before);
-        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
-    }
-
-    // A lock that cannot be made stops the start and says why; only a folder
-    // without write bits runs without one, as before.
-    void lockCannotBeMade_data()
-    {
-        QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << "full" << QStringLiteral("磁盘已满");
-        QTest::newRow("immutable folder")
-            << "immutable" << QStringLiteral("这个文件夹不允许建立文件");
-    }
-
-    void lockCannotBeMade()
-    {
-        QFETCH(QString, cause);
-        QFETCH(QString, reason);
-        QString dir = m_dir->path();
-        std::unique_ptr<SmallDisk> disk;
-        if (cause == QLatin1String("full")) {
-            dir = p("small");
-            disk = std::make_unique<SmallDisk>(dir, "64k");
-            if (!disk->mounted())
-                QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
-            WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
-            disk->fill(true);
-        } else {
-            write("Anime.ini", CatalogueOf(2));
-        }
-        const QStringList before = FolderEntries(dir);
-        struct Mutable
-        {
-            QString dir;
-            bool set = false;
-            ~Mutable()
-            {
-                if (set)
-                    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
-            }
-        } immutable{dir};
-        if (cause == QLatin1String("immutable")) {
-            immutable.set =
-                QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
-            if (!immutable.set)
-                QSKIP("chattr +i does not work here");
-        }
-
-        auto s = State::create();
-        s->DataDir = dir;
-        ScriptedScreen fake;
-        RecoveryKeeper keeper(*s);
-        Main(*s, WithGuard(fake, keeper));
-        QCOMPARE(fake.log, QStringList({"message:资料库无法锁定", "endProgram"}));
-        QCOMPARE(fake.boxes[0].icon, MsgIcon::Error);
-        QCOMPARE(fake.boxes[0].text, Text::LockFailedText.arg(reason));
-        QVERIFY(fake.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
-        QCOMPARE(FolderEntries(dir), before);
-    }
-
     // A recovery write that fails is tried again until one succeeds; after
     // ten seconds of failures the user is told once why.
     void recoveryWriteCatchesUp_data()
@@ -564,59 +346,6 @@ private slots:
         const int done = run->keeper->writes();
         QTest::qWait(3 * RecoveryKeeper::CheckInterval);
         QCOMPARE(run->keeper->writes(), done);
-    }
-
-    void secondProgramEndsUntouched()
-    {
-        write("Anime.ini", CatalogueOf(2));
-        auto first = start();
-        const QStringList before = entries();
-        auto s = State::create();
-        s->DataDir = m_dir->path();
-        ScriptedScreen fake;
-        RecoveryKeeper keeper(*s);
-        Main(*s, WithGuard(fake, keeper));
-        QCOMPARE(fake.boxes.size(), 1);
-        QCOMPARE(fake.boxes[0].title, Text::AlreadyOpenTitle);
-        QCOMPARE(fake.boxes[0].icon, MsgIcon::Information);
-        QCOMPARE(fake.log, QStringList({"message:资料库已打开", "endProgram"}));
-        QCOMPARE(entries(), before);
-        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
-    }
-
-    void lock_data()
-    {
-        QTest::addColumn<QString>("holder"); // none, live, dead, read-only folder
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("free") << "none" << true;
-        QTest::newRow("held by a running program") << "live" << false;
-        QTest::newRow("left by a dead process") << "dead" << true;
-        QTest::newRow("read-only folder") << "read-only" << true;
-    }
-
-    void lock()
-    {
-        QFETCH(QString, holder);
-        QFETCH(bool, taken);
-        CatalogueLock live(m_dir->path());
-        if (holder == QLatin1String("live")) {
-            QVERIFY(live.tryLock());
-        } else if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
-            // QLockFile's own format: pid, application name, host name.
-            write("Anime.ini.lock", QByteArray::number(pid) + '\n' +
-                                        QCoreApplication::applicationName().toUtf8() + '\n' +
-                                        QSysInfo::machineHostName().toUtf8() + '\n');
-        } else if (holder == QLatin1String("read-only")) {
-            setDirWritable(false);
-        }
-        CatalogueLock second(m_dir->path());
-        QCOMPARE(second.tryLock(), taken);
-        QCOMPARE(second.isLocked(), taken && holder != QLatin1String("read-only"));
     }
 };
 
