@@ -3,6 +3,7 @@
 //   add <title>    stores a new record through the editor's store command
 //   answer yes|no|ok   clicks that button of the open message box
 //   save           saves and ends, as Yes to the exit question does
+//   close          closes the main window, which asks whether to save
 // It prints "box <title>" when a message box shows and "ready" once the main
 // window is up.
 #include "app_screen.h"
@@ -97,6 +98,8 @@ int main(int argc, char* argv[])
                 say(QStringLiteral("added"));
             } else if (word == QLatin1String("save")) {
                 SaveDatabase(*state, screen);
+            } else if (word == QLatin1String("close")) {
+                screen.mainWindow()->close();
             }
         }
     });
