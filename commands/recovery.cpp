@@ -103,15 +103,20 @@ void RecoveryKeeper::endChanges()
     RemoveRecoveryFile(m_state.DataDir);
 }
 
-void RecoveryKeeper::finishNow()
+void RecoveryKeeper::writeNow()
 {
-    m_finished = true;
-    m_timer.stop();
     collect();
     if (m_keeping && (m_state.Changes != m_written || m_retry)) {
         startWrite();
         collect();
     }
+}
+
+void RecoveryKeeper::finishNow()
+{
+    m_finished = true;
+    m_timer.stop();
+    writeNow();
     m_keeping = false;
     if (m_lock)
         m_lock->unlock();

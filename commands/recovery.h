@@ -51,9 +51,11 @@ public:
     void keepChanges() override;
     void endChanges() override;
 
-    // The program is being ended from outside (a signal): finishes any
-    // pending write here and now, releases the lock and stops for good,
-    // leaving the file for next time.
+    // Finishes a pending write, then writes the table if it changed since:
+    // here and now, on this thread.
+    void writeNow();
+    // The program is being ended from outside (a signal): writeNow(), then
+    // releases the lock and stops for good, leaving the file for next time.
     void finishNow();
 
     // Writes finished so far, failed ones included (tests and bench).

@@ -202,12 +202,8 @@ bool SetDamagedAside(const QString& path, const QDateTime& now, QString* aside)
 
 bool KeepUnderName(const QString& path, const QString& name)
 {
-    const bool kept =
-        ::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0 ||
-        (errno != EEXIST && copyFile(path, name));
-    if (kept)
-        SyncFolder(QFileInfo(name).absolutePath());
-    return kept;
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0 ||
+           (errno != EEXIST && copyFile(path, name));
 }
 
 void SyncFolder(const QString& dir)
@@ -256,6 +252,7 @@ bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, Catalogu
     }
     if (!makeBackup) {
         if (writer.replaceFile(AnimeFile, Catalogue::serialiseCatalogue(s, date))) {
+            SyncFolder(dir);
             RemoveSaveLeftovers(dir);
             return true;
         }
@@ -296,6 +293,9 @@ bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, Catalogu
         throw;
     }
     if (writer.replaceFile(AnimeFile, bytes)) {
+        // One sync for both renames: a power cut before it leaves the old
+        // catalogue with either backup, both of which hold it.
+        SyncFolder(dir);
         RemoveSaveLeftovers(dir);
         return true;
     }
@@ -335,10 +335,8 @@ bool CatalogueWriter::replaceFile(const QString& path, QByteArrayView bytes)
             return false;
         }
     }
-    if (file.commit()) {
-        SyncFolder(QFileInfo(path).absolutePath());
+    if (file.commit())
         return true;
-    }
     setError(path, file.errorString());
     return false;
 }

@@ -22,8 +22,7 @@ public:
     // False when the file or its directory has all its write bits cleared.
     // Decided from the bits, not by trying: root may write anyway.
     virtual bool mayReplace(const QString& path) const;
-    // Replaces `path` with `bytes` and syncs the folder; on false the old
-    // file is as it was.
+    // Replaces `path` with `bytes`; on false the old file is as it was.
     virtual bool replaceFile(const QString& path, QByteArrayView bytes);
     virtual bool removeFile(const QString& path);
     // Renames `from` over `to` in one step (puts a kept backup back).
@@ -83,6 +82,7 @@ enum class BackupStep { Make, KeepOld };
 // `error` says which file failed and why (and whether putting the old backup
 // back failed as well). The table is written out on a second thread while the
 // backup is made: `s` must not change until this returns. A save that
-// succeeds removes what interrupted ones left behind.
+// succeeds syncs the folder, so that no power cut brings an older file back,
+// and removes what interrupted ones left behind.
 bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, CatalogueWriter& writer,
                         QString* error = nullptr, BackupStep backup = BackupStep::Make);

@@ -53,6 +53,7 @@ RecoveryWrite WriteRecoveryFile(const QString& dir, QByteArrayView bytes, Catalo
         return RecoveryWrite::NoPlace;
     if (!writer.replaceFile(path, bytes))
         return RecoveryWrite::Failed;
+    SyncFolder(dir);
     RemoveTemporaryLeftovers(path);
     return RecoveryWrite::Written;
 }
@@ -73,5 +74,8 @@ QString KeepBeforeRecovery(const QString& dir, const QDateTime& now)
 {
     const QString path = CataloguePath(dir);
     const QString name = FreeNameBeside(path, QStringLiteral("before-recovery"), now);
-    return !name.isEmpty() && KeepUnderName(path, name) ? name : QString();
+    if (name.isEmpty() || !KeepUnderName(path, name))
+        return QString();
+    SyncFolder(dir);
+    return name;
 }
