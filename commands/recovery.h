@@ -99,21 +99,21 @@ inline const QString RecoveryTitle = QStringLiteral("恢复提示");
 inline const QString RecoveryText =
     QStringLiteral("上次程序没有正常结束，留下了未保存的修改。是否恢复这些修改？");
 inline const QString RecoveryChangedText = QStringLiteral(
-    "上次程序没有正常结束，留下了未保存的修改；但在那之后，资料库文件已经被改动过。"
-    "是否恢复这些修改？\n恢复前会把现在的资料库文件另存为 Anime.ini.before-recovery-日期-时间。");
+    "上次程序没有正常结束，留下了未保存的修改；但在那之后，资料库文件已经被改动过。\n"
+    "是否恢复这些修改？恢复前会把现在的资料库文件另存为 Anime.ini.before-recovery-日期-时间。");
 inline const QString KeepBeforeRecoveryFailText =
     QStringLiteral("无法另存现在的资料库文件，修改没有恢复。程序将结束；修改仍保留在 "
                    "Anime.ini.recovery 中，下次启动时会再次询问。");
 inline const QString UnprotectedTitle = QStringLiteral("恢复文件异常");
 inline const QString UnprotectedText =
     QStringLiteral("无法写入恢复文件 Anime.ini.recovery，未保存的修改现在没有保护："
-                   "程序意外结束时会丢失。请尽快保存，或腾出磁盘空间。");
+                   "程序意外结束时会丢失。\n请尽快保存，或腾出磁盘空间。");
 inline const QString AlreadyOpenTitle = QStringLiteral("资料库已打开");
 inline const QString AlreadyOpenText =
     QStringLiteral("这个文件夹里的资料库已经在另一个程序窗口中打开。");
 inline const QString HeldElsewhereText =
-    QStringLiteral("这个文件夹里的资料库正在另一台电脑“%1”上打开。如果那台电脑上的程序已经"
-                   "结束（例如死机或断电），可以在这里打开；否则两边的修改会互相覆盖。"
+    QStringLiteral("这个文件夹里的资料库正在另一台电脑“%1”上打开。\n如果那台电脑上的程序已经"
+                   "结束（例如死机或断电），可以在这里打开；否则两边的修改会互相覆盖。\n"
                    "是否仍要打开？");
 inline const QString LockFailedTitle = QStringLiteral("资料库无法锁定");
 inline const QString LockFailedText =
