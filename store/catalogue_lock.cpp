@@ -56,6 +56,15 @@ LockAttempt cannotCreateIn(const QString& dir)
     return a;
 }
 
+// A computer's name as a question may show it: the file may hold anything.
+QString shownName(const QString& host)
+{
+    QString out;
+    for (const QChar c : QStringView(host).left(64))
+        out += c.isPrint() ? c : QChar(u'?');
+    return out;
+}
+
 } // namespace
 
 CatalogueLock::CatalogueLock(const QString& dir)
@@ -81,7 +90,7 @@ LockAttempt CatalogueLock::attempt()
     if (m_file.getLockInfo(&pid, &host, &app)) {
         // QLockFile has already taken over the lock of a dead local process.
         if (!host.isEmpty() && host != QSysInfo::machineHostName())
-            return {Outcome::HeldElsewhere, host};
+            return {Outcome::HeldElsewhere, shownName(host)};
         return {Outcome::HeldHere};
     }
     // No owner to be read (a power cut just after the file was made): the
