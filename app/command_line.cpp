@@ -6,6 +6,8 @@
 #include "csv_columns.h"
 #include "csv_import.h"
 #include "export_catalogue.h"
+#include "recovery_file.h"
+#include "repair.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,9 +39,17 @@ const char HelpText[] = R"(用法 / Usage:
       listed and nothing is written. An append skips records whose title,
       media and disc number are already there
   mirelda check [--strict] [CATALOGUE]
-      检查碟库文件：记录数与编码，读不出时出错的位置和原因，以及可疑之处（警告）
+      检查碟库文件：记录数与编码，读不出时出错的位置、原因和损坏处之前能读出的记录数，
+      以及可疑之处（警告），如不在可选范围内的值、重复的片名、不是 GB18030 编码的字节
       check a catalogue file: its record count and encoding, where and why it
-      fails to read, and what looks wrong (warnings)
+      fails to read and how many records read before the damage, and what looks
+      wrong (warnings): values outside the fixed sets, repeated titles, bytes
+      that are not GB18030
+  mirelda repair [CATALOGUE]
+      修复损坏的碟库：把损坏处之前能读出的记录写成新的 Anime.ini，
+      损坏的文件改名保留为 Anime.ini.damaged-日期-时间，Backup.txt 不变
+      repair a damaged catalogue: the records before the damage become the new
+      Anime.ini, the damaged file is kept as Anime.ini.damaged-<date>-<time>
 
 CATALOGUE 为 Anime.ini 或其所在文件夹，默认为当前文件夹的 Anime.ini。
 CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
@@ -98,6 +108,16 @@ QString cataloguePathOf(const QString& arg)
     return arg;
 }
 
+// For a damaged catalogue: what reads before the damage, and the way to keep it.
+QString readableBeforeDamage(const Catalogue::ParseDiagnosis& d)
+{
+    if (d.wholeRecords == 0)
+        return QString();
+    return QStringLiteral("\n损坏处之前能读出 %1 条记录；用 mirelda repair "
+                          "可把它们写成新的 Anime.ini（损坏的文件改名保留）。")
+        .arg(d.wholeRecords);
+}
+
 // Reads the file whole; on false the message is already on standard error.
 bool readCatalogue(const QString& path, QByteArray* bytes)
 {
@@ -121,7 +141,8 @@ bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
         return false;
     const auto outcome = Catalogue::parseCatalogue(bytes, s, d);
     if (outcome.result == Catalogue::ParseResult::Damaged) {
-        inputError(QStringLiteral("%1：读不出碟库。%2").arg(path, Catalogue::diagnosisText(*d)));
+        inputError(QStringLiteral("%1：读不出碟库。%2%3")
+                       .arg(path, Catalogue::diagnosisText(*d), readableBeforeDamage(*d)));
         return false;
     }
     return true;
@@ -194,8 +215,9 @@ int runCheck(const QStringList& args, bool strict)
         return BadInput;
     const CatalogueCheck check = CheckCatalogue(bytes);
     if (check.damaged())
-        return inputError(QStringLiteral("%1：读不出碟库。%2")
-                              .arg(path, Catalogue::diagnosisText(check.diagnosis)));
+        return inputError(QStringLiteral("%1：读不出碟库。%2%3")
+                              .arg(path, Catalogue::diagnosisText(check.diagnosis),
+                                   readableBeforeDamage(check.diagnosis)));
     printTo(stdout, QStringLiteral("%1：%2\n").arg(path, check.summaryText()));
     for (const CheckFinding& f : check.findings)
         printTo(stderr, QStringLiteral("mirelda：%1：%2\n").arg(path, f.text()));
@@ -277,6 +299,14 @@ int runImport(const QCommandLineParser& p, const QCommandLineOption& encoding,
     request.catalogueDir = QFileInfo(path).absolutePath();
     if (!QFileInfo(request.catalogueDir).isDir())
         return inputError(QStringLiteral("%1：文件夹不存在").arg(request.catalogueDir));
+    // Those changes were made to the catalogue as it is now: an import first
+    // would have them restored over its records.
+    if (QFileInfo::exists(RecoveryPath(request.catalogueDir)))
+        return inputError(
+            QStringLiteral("%1：碟库还有上次没有保存的修改（Anime.ini.recovery）。请先打开 "
+                           "Mirelda 窗口，恢复或放弃这些修改，再导入。\n"
+                           "未导入任何记录，碟库未改动。")
+                .arg(path));
     request.date = QDate::currentDate();
     CatalogueWriter writer;
     ImportErrors errors;
@@ -287,6 +317,35 @@ int runImport(const QCommandLineParser& p, const QCommandLineOption& encoding,
         return inputError(QStringLiteral("未导入任何记录，碟库未改动。"));
     }
     printTo(stdout, QStringLiteral("%1：%2\n").arg(path, summary.text()));
+    return Done;
+}
+
+int runRepair(const QStringList& args)
+{
+    if (args.size() > 1)
+        return usageError(QStringLiteral("repair 只接受一个碟库文件"));
+    const QString path = cataloguePathOf(args.value(0));
+    if (QFileInfo(path).fileName() != u"Anime.ini")
+        return usageError(
+            QStringLiteral("修复的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1").arg(path));
+    CatalogueWriter writer;
+    RepairReport report;
+    QString why;
+    if (!RepairCatalogue(QFileInfo(path).absolutePath(), QDate::currentDate(),
+                         QDateTime::currentDateTime(), writer, &report, &why))
+        return inputError(QStringLiteral("%1：%2").arg(path, why));
+    if (!report.damaged)
+        printTo(stdout, QStringLiteral("%1：没有损坏，%2 条记录都读得出，未作改动\n")
+                            .arg(path, QString::number(report.records)));
+    else
+        printTo(stdout, QStringLiteral("%1：损坏处之前的 %2 条记录已写成新的碟库；"
+                                       "损坏的文件改名保留为 %3\n")
+                            .arg(path, QString::number(report.records),
+                                 QDir::toNativeSeparators(report.aside)));
+    if (report.replaced > 0)
+        printTo(stderr, QStringLiteral("mirelda：%1：警告：这些记录中有 %2 处字节不是 GB18030 "
+                                       "编码，已成了“\uFFFD”\n")
+                            .arg(path, QString::number(report.replaced)));
     return Done;
 }
 
@@ -323,17 +382,21 @@ int RunCommandLine(int argc, char* argv[])
     QStringList args = p.positionalArguments();
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     const bool isExport = command == u"export", isImport = command == u"import";
-    if (!isExport && !isImport && command != u"check")
-        return usageError(command.isEmpty() ? QStringLiteral("缺少命令：export、import 或 check")
-                                            : QStringLiteral("未知的命令“%1”").arg(command));
+    const bool isRepair = command == u"repair";
+    if (!isExport && !isImport && !isRepair && command != u"check")
+        return usageError(command.isEmpty()
+                              ? QStringLiteral("缺少命令：export、import、check 或 repair")
+                              : QStringLiteral("未知的命令“%1”").arg(command));
     if (!isExport && (p.isSet(format) || p.isSet(output)))
         return usageError(QStringLiteral("--format 与 --output 只用于 export"));
     if (!isImport && (p.isSet(mode) || p.isSet(keepDuplicates)))
         return usageError(QStringLiteral("--mode 与 --keep-duplicates 只用于 import"));
     if (!isExport && !isImport && p.isSet(encoding))
         return usageError(QStringLiteral("--encoding 只用于 export 与 import"));
-    if ((isExport || isImport) && p.isSet(strict))
+    if ((isExport || isImport || isRepair) && p.isSet(strict))
         return usageError(QStringLiteral("--strict 只用于 check"));
+    if (isRepair)
+        return runRepair(args);
     if (!isExport && !isImport)
         return runCheck(args, p.isSet(strict));
     if (isImport)

@@ -39,7 +39,8 @@ void BM_Serialise(benchmark::State& st)
 }
 BENCHMARK(BM_Serialise)->Unit(benchmark::kMillisecond);
 
-// One recovery write from start to end: copy, serialise, QSaveFile.
+// One recovery write from start to end: copy, serialise, QSaveFile, the
+// folder's sync.
 void BM_RecoveryWrite(benchmark::State& st)
 {
     QTemporaryDir dir;
@@ -49,8 +50,7 @@ void BM_RecoveryWrite(benchmark::State& st)
     keeper.keepChanges();
     for (auto _ : st) {
         s->Changes += 1;
-        keeper.finishNow();
-        keeper.keepChanges();
+        keeper.writeNow();
     }
 }
 BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond);

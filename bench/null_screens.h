@@ -29,7 +29,8 @@ public:
         return buttons == MsgButtons::Ok ? Answer::Ok : answer;
     }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
-    bool lockCatalogue() override { return true; }
+    LockAttempt lockCatalogue() override { return {}; }
+    LockAttempt takeOverLock() override { return {}; }
     void keepChanges() override {}
     void endChanges() override {}
     void showSplash() override {}

@@ -1,6 +1,7 @@
 #include "catalogue_check.h"
 
 #include "catalogue_findings.h"
+#include "catalogue_scan.h"
 #include "csv_columns.h"
 #include "field_rules.h"
 
@@ -127,9 +128,26 @@ CatalogueCheck CheckCatalogue(QByteArrayView bytes)
         p.finding.column = at.column;
         check.findings.append(std::move(p.finding));
     }
+    // A catalogue read as UTF-8 is written back in the code page whole; in one
+    // read in the code page, bytes outside it are lost at the next save.
+    constexpr int BadBytesShown = 100;
+    int badBytes = 0;
+    if (check.outcome.encoding == Catalogue::TextEncoding::CodePage) {
+        for (const Catalogue::BadBytes& b :
+             Catalogue::findNonGb18030(bytes, BadBytesShown, &badBytes))
+            check.findings.append(
+                {CheckFinding::Severity::Warning, b.line, b.column,
+                 QStringLiteral("字节 %1 不是 GB18030 编码，读入后成了“\uFFFD”，下次保存时原来的"
+                                "字节会丢失")
+                     .arg(QString::fromLatin1(b.bytes.toHex(' ').toUpper()))});
+    }
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) {
                          return std::pair(a.line, a.column) < std::pair(b.line, b.column);
                      });
+    if (badBytes > BadBytesShown)
+        check.findings.append(
+            {CheckFinding::Severity::Warning, 0, 0,
+             QStringLiteral("另有 %1 处不是 GB18030 编码的字节").arg(badBytes - BadBytesShown)});
     return check;
 }

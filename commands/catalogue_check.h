@@ -36,5 +36,6 @@ struct CatalogueCheck
 
 // Reads the bytes as the program's load does. When they read: a suspicious
 // field the reader met or records past the limit (errors), values outside
-// the fixed sets and titles held by more than one record (warnings).
+// the fixed sets, titles held by more than one record and bytes that are not
+// GB18030 (warnings).
 CatalogueCheck CheckCatalogue(QByteArrayView bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue_lock.h"
 #include "skins.h"
 #include "view_screens.h"
 
@@ -12,8 +13,18 @@ enum class MsgIcon { Error, Question, Information };
 // and file as it is: Ok, No of YesNo, Cancel of YesNoCancel. YesNoMustChoose is
 // for questions where both answers change something: Esc and close do nothing.
 // AppendReplaceCancel is YesNoCancel with the import's words on its buttons:
-// "追加" answers Yes, "替换" No, "取消" Cancel.
-enum class MsgButtons { Ok, YesNo, YesNoCancel, YesNoMustChoose, AppendReplaceCancel };
+// "追加" answers Yes, "替换" No, "取消" Cancel. YesNoDefaultNo is YesNo with No,
+// not Yes, the default.
+enum class MsgButtons {
+    Ok,
+    YesNo,
+    YesNoCancel,
+    YesNoMustChoose,
+    AppendReplaceCancel,
+    YesNoDefaultNo
+};
+// Cancel is also the answer of a question that closed without one: the
+// program is being ended meanwhile (a signal). It never counts as No.
 enum class Answer { Ok, Yes, No, Cancel };
 
 // Modal message boxes; the first button is the default.
@@ -63,9 +74,11 @@ class CatalogueGuard
 {
 public:
     virtual ~CatalogueGuard() = default;
-    // Takes the catalogue for this program; false while another running
-    // program has it open.
-    virtual bool lockCatalogue() = 0;
+    // Takes the catalogue for this program, unless another program holds it
+    // or no lock can be made.
+    virtual LockAttempt lockCatalogue() = 0;
+    // Takes the lock another computer left, once the user said so.
+    virtual LockAttempt takeOverLock() = 0;
     // From now on every change reaches the recovery file within a second.
     virtual void keepChanges() = 0;
     // A clean end (saved, or not to be saved): no more writes, and the

@@ -14,7 +14,8 @@ namespace {
 
 void handOver(State& s, const Screens& screen)
 {
-    OfferRecovery(s, screen);
+    if (!OfferRecovery(s, screen))
+        return;
     screen.guard.keepChanges();
     MARK("recovery");
     screen.program.createHiddenWindows();
@@ -24,15 +25,43 @@ void handOver(State& s, const Screens& screen)
     screen.program.closeSplash();
 }
 
+// Two programs on one catalogue would each overwrite the other's edits.
+bool takeLock(const Screens& screen)
+{
+    using Outcome = LockAttempt::Outcome;
+    LockAttempt lock = screen.guard.lockCatalogue();
+    if (lock.outcome == Outcome::HeldElsewhere) {
+        // A computer that crashed leaves its lock behind: only the user can
+        // tell whether its program still runs.
+        if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoDefaultNo,
+                               Text::HeldElsewhereText.arg(lock.host),
+                               Text::AlreadyOpenTitle) != Answer::Yes)
+            return false;
+        lock = screen.guard.takeOverLock();
+    }
+    switch (lock.outcome) {
+    case Outcome::Taken:
+    case Outcome::Unguarded:
+        return true;
+    case Outcome::HeldHere:
+    case Outcome::HeldElsewhere:
+        screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::AlreadyOpenText,
+                           Text::AlreadyOpenTitle);
+        return false;
+    case Outcome::Failed:
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LockFailedText.arg(lock.reason),
+                           Text::LockFailedTitle, lock.detail);
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 void Main(State& s, const Screens& screen)
 {
     s.SplashMode = 0;
-    if (!screen.guard.lockCatalogue()) {
-        // Two programs on one catalogue would each overwrite the other's edits.
-        screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::AlreadyOpenText,
-                           Text::AlreadyOpenTitle);
+    if (!takeLock(screen)) {
         screen.program.endProgram();
         return;
     }
@@ -69,13 +98,19 @@ void AskExit(State& s, const Screens& screen)
 
 void UnloadQuestion(State& s, const Screens& screen)
 {
-    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoMustChoose, Text::UnloadText,
-                           Text::SaveTitle) == Answer::Yes) {
+    switch (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoMustChoose, Text::UnloadText,
+                               Text::SaveTitle)) {
+    case Answer::Yes:
         s.SplashMode = 1;
         screen.program.showSplash();
-    } else {
+        break;
+    case Answer::No:
         screen.guard.endChanges();
         screen.program.endProgram();
+        break;
+    default:
+        // Closed unanswered: the program is being ended, the recovery file stays.
+        break;
     }
 }
 
@@ -99,6 +134,7 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             if (!readable)
                 bytes.clear();
             outcome = Catalogue::parseCatalogue(bytes, s, &diagnosis);
+            s.LoadedBase = FileBase::of(bytes);
         }
 
         if (outcome.result != Catalogue::ParseResult::Damaged) {
@@ -109,29 +145,46 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             return;
         }
 
-        const QString detail =
+        QString detail =
             readable ? path + QStringLiteral("：") + Catalogue::diagnosisText(diagnosis)
                      : path + QStringLiteral("：无法读取（不是普通文件、没有读权限或过大）");
+        if (diagnosis.wholeRecords > 0)
+            detail += QStringLiteral("\n损坏处之前有 %1 条完整的记录；选“是”后，原文件改名保留为 "
+                                     "Anime.ini.damaged-日期-时间。")
+                          .arg(diagnosis.wholeRecords);
         if (screen.ask.message(MsgIcon::Error, MsgButtons::YesNo, Text::ReadErrorText,
                                Text::ReadErrorTitle, detail) != Answer::Yes) {
             screen.program.endProgram();
             return;
         }
-        if (QFileInfo::exists(path) && !KeepDamagedCopy(path, screen.clock.now())) {
+        const bool stillThere = QFileInfo::exists(path);
+        // A file the user write-protected is neither moved nor started anew.
+        if (stillThere && HasWriteBits(s.DataDir) && !HasWriteBits(path)) {
+            screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::ReinitFailText,
+                               Text::ReadErrorTitle);
+            screen.program.endProgram();
+            return;
+        }
+        QString aside;
+        if (stillThere && !SetDamagedAside(path, screen.clock.now(), &aside)) {
             screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::KeepCopyFailText,
                                Text::ReadErrorTitle);
             screen.program.endProgram();
             return;
         }
         if (!WriteEmptyFile(path, writer)) {
+            if (!aside.isEmpty())
+                writer.renameOver(aside, path);
             screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::ReinitFailText,
                                Text::ReadErrorTitle);
             screen.program.endProgram();
             return;
         }
+        s.KeepBackup = true;
         // Damaged records leave the table already empty; a damaged header
         // starts the load again, which now finds the empty catalogue.
         if (outcome.inRecords) {
+            s.LoadedBase = FileBase::of(QByteArrayView("0\r\n"));
             handOver(s, screen);
             return;
         }
@@ -151,7 +204,8 @@ void SaveDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
     // The table is written out on a second thread while the backup is made.
     // The splash is up and this thread does nothing else until the save
     // returns, so nothing changes the table meanwhile.
-    if (!SaveCatalogueFiles(s.DataDir, s, today, writer, &why)) {
+    if (!SaveCatalogueFiles(s.DataDir, s, today, writer, &why,
+                            s.KeepBackup ? BackupStep::KeepOld : BackupStep::Make)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::WriteFailText,
                            Text::WriteFailTitle, why);
         screen.program.showMain();

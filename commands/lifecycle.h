@@ -37,7 +37,7 @@ inline const QString WriteFailText =
     QStringLiteral("写文件失败，请关闭磁盘写保护或去掉文件只读属性。");
 inline const QString WriteFailTitle = QStringLiteral("输出异常");
 inline const QString KeepCopyFailText =
-    QStringLiteral("无法保存损坏数据文件的副本，数据文件未作改动，程序将结束。");
+    QStringLiteral("无法把损坏的数据文件改名保留，数据文件未作改动，程序将结束。");
 inline const QString ReinitFailText =
     QStringLiteral("无法初始化数据库，请关闭磁盘写保护或去掉文件只读属性。程序将结束。");
 inline const QString TooManyText =

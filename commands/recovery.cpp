@@ -1,31 +1,55 @@
 #include "recovery.h"
 
 #include "catalogue_codec.h"
-#include "catalogue_file.h"
-#include "recovery_file.h"
 
 #include <QDate>
 #include <QFileInfo>
 
-void OfferRecovery(State& s, const Screens& screen)
+bool OfferRecovery(State& s, const Screens& screen)
 {
     if (!QFileInfo::exists(RecoveryPath(s.DataDir)))
-        return;
+        return true;
     QByteArray bytes;
+    FileBase base;
     auto found = State::create();
     if (!ReadCatalogueBytes(RecoveryPath(s.DataDir), &bytes) ||
-        Catalogue::parseCatalogue(bytes, *found).result == Catalogue::ParseResult::Damaged) {
+        Catalogue::parseCatalogue(SplitRecoveryFile(bytes, &base), *found).result ==
+            Catalogue::ParseResult::Damaged) {
         SetDamagedRecoveryAside(s.DataDir, screen.clock.now());
-        return;
+        return true;
     }
-    if (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoMustChoose, Text::RecoveryText,
-                           Text::RecoveryTitle) != Answer::Yes) {
+    // What a save of either would write: the same when a save completed just
+    // before the program was ended.
+    const QDate anyDay(2000, 1, 1);
+    if (Catalogue::serialiseCatalogue(*found, anyDay) == Catalogue::serialiseCatalogue(s, anyDay)) {
         RemoveRecoveryFile(s.DataDir);
-        return;
+        return true;
+    }
+    // A file of an earlier version names no base: it may be from any catalogue.
+    const bool sameBase = base.known() && base == s.LoadedBase;
+    switch (screen.ask.message(MsgIcon::Question, MsgButtons::YesNoMustChoose,
+                               sameBase ? Text::RecoveryText : Text::RecoveryChangedText,
+                               Text::RecoveryTitle)) {
+    case Answer::Yes:
+        break;
+    case Answer::No:
+        RemoveRecoveryFile(s.DataDir);
+        return true;
+    default:
+        // Closed unanswered: the program is being ended, and the file stays.
+        screen.program.endProgram();
+        return false;
+    }
+    if (!sameBase && KeepBeforeRecovery(s.DataDir, screen.clock.now()).isEmpty()) {
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::KeepBeforeRecoveryFailText,
+                           Text::RecoveryTitle);
+        screen.program.endProgram();
+        return false;
     }
     s.AnimeData = found->AnimeData;
     s.RecCount = found->RecCount;
     s.FileHeader = found->FileHeader;
+    return true;
 }
 
 RecoveryKeeper::RecoveryKeeper(State& state, QObject* parent)
@@ -41,14 +65,29 @@ RecoveryKeeper::~RecoveryKeeper()
         m_pending.wait();
 }
 
-bool RecoveryKeeper::lockCatalogue()
+void RecoveryKeeper::tellFailuresTo(Questions& ask, const Clock& clock)
+{
+    m_ask = &ask;
+    m_clock = &clock;
+}
+
+LockAttempt RecoveryKeeper::lockCatalogue()
 {
     m_lock = std::make_unique<CatalogueLock>(m_state.DataDir);
-    return m_lock->tryLock();
+    return m_lock->attempt();
+}
+
+LockAttempt RecoveryKeeper::takeOverLock()
+{
+    if (!m_lock)
+        m_lock = std::make_unique<CatalogueLock>(m_state.DataDir);
+    return m_lock->takeOver();
 }
 
 void RecoveryKeeper::keepChanges()
 {
+    if (m_finished)
+        return;
     m_keeping = true;
     m_written = m_state.Changes;
     m_timer.start();
@@ -64,17 +103,23 @@ void RecoveryKeeper::endChanges()
     RemoveRecoveryFile(m_state.DataDir);
 }
 
-void RecoveryKeeper::finishNow()
+void RecoveryKeeper::writeNow()
 {
-    if (!m_keeping)
-        return;
-    m_timer.stop();
     collect();
-    if (m_state.Changes != m_written) {
+    if (m_keeping && (m_state.Changes != m_written || m_retry)) {
         startWrite();
         collect();
     }
+}
+
+void RecoveryKeeper::finishNow()
+{
+    m_finished = true;
+    m_timer.stop();
+    writeNow();
     m_keeping = false;
+    if (m_lock)
+        m_lock->unlock();
 }
 
 void RecoveryKeeper::check()
@@ -84,21 +129,27 @@ void RecoveryKeeper::check()
             return;
         collect();
     }
-    if (m_keeping && m_state.Changes != m_written)
+    if (m_keeping && (m_state.Changes != m_written || m_retry))
         startWrite();
+    tellLastingFailure();
 }
 
 void RecoveryKeeper::startWrite()
 {
     m_written = m_state.Changes;
+    m_retry = false;
     // Texts are shared, not copied; the copy costs the window well under a frame.
     m_snapshot->AnimeData = m_state.AnimeData;
     m_snapshot->RecCount = m_state.RecCount;
     m_pending = std::async(std::launch::async, [snapshot = m_snapshot.get(), dir = m_state.DataDir,
+                                                base = m_state.LoadedBase, writer = m_writer,
                                                 date = QDate::currentDate()] {
-        // A folder that cannot be written has no recovery file; the save at
-        // the end says all there is to say about it.
-        return WriteRecoveryFile(dir, Catalogue::serialiseCatalogue(*snapshot, date));
+        Outcome o;
+        o.result = WriteRecoveryFile(
+            dir, RecoveryFileBytes(base, Catalogue::serialiseCatalogue(*snapshot, date)), *writer);
+        if (o.result == RecoveryWrite::Failed)
+            o.error = writer->errorString();
+        return o;
     });
 }
 
@@ -106,6 +157,32 @@ void RecoveryKeeper::collect()
 {
     if (!m_pending.valid())
         return;
-    m_pending.get();
+    const Outcome o = m_pending.get();
     ++m_writes;
+    // A folder that cannot be written has no recovery file; the save at the
+    // end says all there is to say about it.
+    if (o.result != RecoveryWrite::Failed) {
+        m_failingSince = QDateTime();
+        return;
+    }
+    m_retry = true;
+    m_failure = o.error;
+    if (!m_failingSince.isValid())
+        m_failingSince = now();
+}
+
+void RecoveryKeeper::tellLastingFailure()
+{
+    if (m_told || !m_ask || !m_keeping || !m_failingSince.isValid() ||
+        m_failingSince.msecsTo(now()) <= TellAfter * 1000)
+        return;
+    // Set first: the box's own event loop runs the timer meanwhile.
+    m_told = true;
+    m_ask->message(MsgIcon::Error, MsgButtons::Ok, Text::UnprotectedText, Text::UnprotectedTitle,
+                   m_failure);
+}
+
+QDateTime RecoveryKeeper::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTime();
 }

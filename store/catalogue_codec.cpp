@@ -488,6 +488,10 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         }
         s.AnimeData[Field::Id][n] = Cell(n);
         zeroSlot(s.AnimeData[Field::Spare][n]);
+        if (diagnosis) {
+            diagnosis->wholeRecords = n;
+            diagnosis->wholeRecordsEnd = scan.pos() - bytes.data();
+        }
         // Blank lines after the last record end the file, they start no record.
         if (scan.restIsBlank())
             break;

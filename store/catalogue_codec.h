@@ -67,6 +67,10 @@ struct ParseDiagnosis
     // When the file fails after a field that already looked wrong: that field,
     // as diagnosisText gives it. Usually the cause.
     QString earlier;
+    // The records read whole (on Damaged: before the damage), and the offset
+    // just after the last of them.
+    int wholeRecords = 0;
+    qint64 wholeRecordsEnd = 0;
 };
 
 // Fills the table from the file's bytes. Every cell of every slot becomes 0

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <future>
 #include <unistd.h>
 
@@ -31,29 +33,72 @@ QString describe(const QString& path, const QString& reason)
 
 const QString ReadOnlyReason = QStringLiteral("文件或所在文件夹是只读的");
 
-// Keeps the file under a free name beside it without reading it into memory:
-// a hard link, or a block-wise copy where the file system has no links.
-// Returns the name, or an empty string with `error` set.
-QString keepUnderOtherName(const QString& path, QString* error)
+// Copies block by block, for file systems without hard links.
+bool copyFile(const QString& from, const QString& to)
 {
-    for (int i = 0; i < 100; ++i) {
-        const QString name =
-            path + QStringLiteral(".previous") + (i == 0 ? QString() : QString::number(i));
-        const QFileInfo info(name);
-        if (info.exists() || info.isSymLink())
-            continue;
-        if (::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0)
-            return name;
-        if (errno == EEXIST)
-            continue;
-        QFile source(path);
-        if (source.copy(name))
-            return name;
-        *error = describe(path, source.errorString());
+    QFile source(from);
+    return source.copy(to);
+}
+
+// One fixed name per save: a file of that name is what an interrupted save
+// left, an older backup or a second name of the current one.
+QString keepPrevious(const QString& backupFile, QString* error)
+{
+    const QString name = backupFile + QStringLiteral(".previous");
+    const QFileInfo info(name);
+    if ((info.exists() || info.isSymLink()) && !QFile::remove(name)) {
+        *error = describe(name, QStringLiteral("无法删除上次保存留下的文件"));
         return QString();
     }
-    *error = describe(path, QStringLiteral("no free name for the previous backup"));
-    return QString();
+    if (!KeepUnderName(backupFile, name)) {
+        *error = describe(backupFile, QStringLiteral("无法另存一份旧的备份"));
+        return QString();
+    }
+    return name;
+}
+
+// QSaveFile's temporary file where the file system cannot make an unnamed
+// one: "<target>.", then six random ASCII letters. A copy a user named
+// "backup", "Backup" or "BACKUP" is letters of one case or a capital and
+// small ones: those stay, at the price of leaving one leftover in 21.
+bool isTemporaryOf(QStringView name, QStringView target)
+{
+    if (name.size() != target.size() + 7 || !name.startsWith(target) || name[target.size()] != u'.')
+        return false;
+    const QStringView tail = name.sliced(target.size() + 1);
+    int upper = 0, lower = 0;
+    for (const QChar c : tail) {
+        if (c >= u'a' && c <= u'z')
+            ++lower;
+        else if (c >= u'A' && c <= u'Z')
+            ++upper;
+        else
+            return false;
+    }
+    const bool capitalised = upper == 1 && tail[0] >= u'A' && tail[0] <= u'Z';
+    return upper > 0 && lower > 0 && !capitalised;
+}
+
+// "Backup.txt.previous", or the numbered names earlier versions used.
+bool isPreviousBackup(QStringView name)
+{
+    const QStringView stem = u"Backup.txt.previous";
+    if (!name.startsWith(stem))
+        return false;
+    for (const QChar c : name.sliced(stem.size()))
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+void removeFilesOf(const QString& dir, const std::function<bool(QStringView)>& leftover)
+{
+    const QDir folder(dir);
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names)
+        if (leftover(name))
+            QFile::remove(folder.filePath(name));
 }
 
 // Keeps the old backup under another name and writes the catalogue's current
@@ -70,7 +115,7 @@ bool writeBackup(const QString& animeFile, const QString& backupFile, CatalogueW
     // The previous backup may be of any size: it is kept by name, not read.
     *hadBackup = QFileInfo::exists(backupFile);
     if (*hadBackup) {
-        *kept = keepUnderOtherName(backupFile, why);
+        *kept = keepPrevious(backupFile, why);
         if (kept->isEmpty())
             return false;
     }
@@ -84,6 +129,11 @@ bool writeBackup(const QString& animeFile, const QString& backupFile, CatalogueW
 }
 
 } // namespace
+
+bool HasWriteBits(const QString& path)
+{
+    return hasWriteBit(QFileInfo(path));
+}
 
 QString CataloguePath(const QString& dir)
 {
@@ -117,10 +167,10 @@ bool ReadCatalogueBytes(const QString& path, QByteArray* out)
     return true;
 }
 
-QString DamagedName(const QString& path, const QDateTime& now)
+QString FreeNameBeside(const QString& path, const QString& what, const QDateTime& now)
 {
     const QString base =
-        path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        path + u'.' + what + u'-' + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
     for (int i = 2; QFileInfo(target).exists() || QFileInfo(target).isSymLink(); ++i) {
         if (i > 100)
@@ -130,36 +180,82 @@ QString DamagedName(const QString& path, const QDateTime& now)
     return target;
 }
 
-bool KeepDamagedCopy(const QString& path, const QDateTime& now)
+QString DamagedName(const QString& path, const QDateTime& now)
+{
+    return FreeNameBeside(path, QStringLiteral("damaged"), now);
+}
+
+bool SetDamagedAside(const QString& path, const QDateTime& now, QString* aside)
 {
     const QFileInfo source(path);
     if (!source.isFile() || !hasWriteBit(QFileInfo(source.absolutePath())))
         return false;
     const QString target = DamagedName(path, now);
-    return !target.isEmpty() && QFile::copy(path, target);
+    if (target.isEmpty() ||
+        ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    SyncFolder(source.absolutePath());
+    if (aside)
+        *aside = target;
+    return true;
+}
+
+bool KeepUnderName(const QString& path, const QString& name)
+{
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(name).constData()) == 0 ||
+           (errno != EEXIST && copyFile(path, name));
+}
+
+void SyncFolder(const QString& dir)
+{
+    // Some file systems cannot sync a folder; the files themselves are synced.
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void RemoveSaveLeftovers(const QString& dir)
+{
+    removeFilesOf(dir, [](QStringView name) {
+        return isPreviousBackup(name) || isTemporaryOf(name, u"Anime.ini") ||
+               isTemporaryOf(name, u"Backup.txt");
+    });
+}
+
+void RemoveTemporaryLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString target = info.fileName();
+    removeFilesOf(info.absolutePath(),
+                  [&target](QStringView name) { return isTemporaryOf(name, target); });
 }
 
 bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, CatalogueWriter& writer,
-                        QString* error)
+                        QString* error, BackupStep backup)
 {
     QString ignored;
     QString& why = error ? *error : ignored;
     why.clear();
     const QString AnimeFile = CataloguePath(dir);
     const QString BackupFile = BackupPath(dir);
-    const bool hadCatalogue = QFileInfo::exists(AnimeFile);
+    const bool makeBackup = backup == BackupStep::Make && QFileInfo::exists(AnimeFile);
     // Refuse before touching anything rather than undo afterwards.
     if (!writer.mayReplace(AnimeFile)) {
         why = describe(AnimeFile, ReadOnlyReason);
         return false;
     }
-    if (hadCatalogue && !writer.mayReplace(BackupFile)) {
+    if (makeBackup && !writer.mayReplace(BackupFile)) {
         why = describe(BackupFile, ReadOnlyReason);
         return false;
     }
-    if (!hadCatalogue) {
-        if (writer.replaceFile(AnimeFile, Catalogue::serialiseCatalogue(s, date)))
+    if (!makeBackup) {
+        if (writer.replaceFile(AnimeFile, Catalogue::serialiseCatalogue(s, date))) {
+            SyncFolder(dir);
+            RemoveSaveLeftovers(dir);
             return true;
+        }
         why = writer.errorString();
         return false;
     }
@@ -197,8 +293,10 @@ bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, Catalogu
         throw;
     }
     if (writer.replaceFile(AnimeFile, bytes)) {
-        if (hadBackup)
-            QFile::remove(kept);
+        // One sync for both renames: a power cut before it leaves the old
+        // catalogue with either backup, both of which hold it.
+        SyncFolder(dir);
+        RemoveSaveLeftovers(dir);
         return true;
     }
     why = writer.errorString();
@@ -223,7 +321,9 @@ bool CatalogueWriter::replaceFile(const QString& path, QByteArrayView bytes)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails into a buffer only shows at commit(),
+    // which then puts the short file in place all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         setError(path, file.errorString());
         return false;
     }
@@ -254,8 +354,10 @@ bool CatalogueWriter::removeFile(const QString& path)
 bool CatalogueWriter::renameOver(const QString& from, const QString& to)
 {
     m_error.clear();
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) {
+        SyncFolder(QFileInfo(to).absolutePath());
         return true;
+    }
     setError(from, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }

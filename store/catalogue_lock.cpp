@@ -1,7 +1,71 @@
 #include "catalogue_lock.h"
 
+#include "catalogue_file.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = LockAttempt::Outcome;
+
+// Why nothing can be made in `dir`, found by making something: QLockFile
+// keeps the system's reason to itself.
+LockAttempt cannotCreateIn(const QString& dir)
+{
+    LockAttempt a{Outcome::Failed};
+    const QByteArray probe =
+        QFile::encodeName(QDir(dir).filePath(QStringLiteral(".Anime.ini.lock-%1").arg(::getpid())));
+    int err = 0;
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        err = errno;
+    } else {
+        // As much as a lock file holds, and on to the disk.
+        const QByteArray bytes(256, 'x');
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+            ::fsync(fd) != 0)
+            err = errno;
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        a.reason = QStringLiteral("磁盘已满");
+        break;
+    case EROFS:
+        a.reason = QStringLiteral("磁盘是只读的");
+        break;
+    case EPERM:
+    case EACCES:
+        a.reason = QStringLiteral("这个文件夹不允许建立文件");
+        break;
+    default:
+        a.reason = QStringLiteral("无法在这个文件夹里建立文件");
+        break;
+    }
+    a.detail = QDir::toNativeSeparators(dir) + QStringLiteral("：") +
+               (err ? QString::fromLocal8Bit(std::strerror(err)) : QStringLiteral("lock failed"));
+    return a;
+}
+
+// A computer's name as a question may show it: the file may hold anything.
+QString shownName(const QString& host)
+{
+    QString out;
+    for (const QChar c : QStringView(host).left(64))
+        out += c.isPrint() ? c : QChar(u'?');
+    return out;
+}
+
+} // namespace
 
 CatalogueLock::CatalogueLock(const QString& dir)
     : m_path(QDir(dir).filePath(QStringLiteral("Anime.ini.lock"))), m_file(m_path)
@@ -10,15 +74,53 @@ CatalogueLock::CatalogueLock(const QString& dir)
     m_file.setStaleLockTime(0);
 }
 
-bool CatalogueLock::tryLock()
+LockAttempt CatalogueLock::attempt()
 {
     if (m_file.isLocked())
-        return true;
-    // Decided from the bits, as every write here: root could write anyway.
+        return {Outcome::Taken};
     const QFileInfo dir(QFileInfo(m_path).absolutePath());
-    if (!(dir.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
-        return true;
+    if (!HasWriteBits(dir.absoluteFilePath()))
+        return {Outcome::Unguarded};
     if (m_file.tryLock(0))
-        return true;
-    return m_file.error() != QLockFile::LockFailedError;
+        return {Outcome::Taken};
+    if (m_file.error() != QLockFile::LockFailedError)
+        return cannotCreateIn(dir.absoluteFilePath());
+    qint64 pid = 0;
+    QString host, app;
+    if (m_file.getLockInfo(&pid, &host, &app)) {
+        // QLockFile has already taken over the lock of a dead local process.
+        if (!host.isEmpty() && host != QSysInfo::machineHostName())
+            return {Outcome::HeldElsewhere, shownName(host)};
+        return {Outcome::HeldHere};
+    }
+    // No owner to be read (a power cut just after the file was made): the
+    // file goes unless a running program holds it, as one that is still
+    // writing its name into it does.
+    if (!m_file.removeStaleLockFile())
+        return {Outcome::HeldHere};
+    return m_file.tryLock(0) ? LockAttempt{Outcome::Taken} : whyNot();
+}
+
+LockAttempt CatalogueLock::takeOver()
+{
+    if (m_file.isLocked())
+        return {Outcome::Taken};
+    // Refused while a program of this computer holds the file open.
+    if (!m_file.removeStaleLockFile() && QFileInfo::exists(m_path))
+        return {Outcome::HeldHere};
+    return m_file.tryLock(0) ? LockAttempt{Outcome::Taken} : whyNot();
+}
+
+LockAttempt CatalogueLock::whyNot()
+{
+    if (m_file.error() == QLockFile::LockFailedError)
+        return {Outcome::HeldHere};
+    return cannotCreateIn(QFileInfo(m_path).absolutePath());
+}
+
+bool CatalogueLock::tryLock()
+{
+    const Outcome o = attempt().outcome;
+    // Where no lock can be made, a window cannot make one either.
+    return o != Outcome::HeldHere && o != Outcome::HeldElsewhere;
 }

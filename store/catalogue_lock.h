@@ -3,6 +3,31 @@
 #include <QLockFile>
 #include <QString>
 
+// What trying to take the catalogue's lock found.
+struct LockAttempt
+{
+    enum class Outcome {
+        Taken,
+        // The folder has its write bits cleared: no lock file can be made,
+        // and nothing can be saved there to protect.
+        Unguarded,
+        // A running program of this computer holds it.
+        HeldHere,
+        // A program of another computer holds it, or did when that computer
+        // stopped: this one cannot tell which.
+        HeldElsewhere,
+        // No lock file could be made (a full disk, a read-only disk, a
+        // protected folder).
+        Failed
+    };
+    Outcome outcome = Outcome::Taken;
+    QString host;   // HeldElsewhere: that computer's name
+    QString reason; // Failed: why, in the user's words
+    QString detail; // Failed: the system's own words
+
+    bool mayOpen() const { return outcome == Outcome::Taken || outcome == Outcome::Unguarded; }
+};
+
 // One program at a time per catalogue: a lock file "Anime.ini.lock" beside
 // "Anime.ini", held for as long as this object lives or until unlock().
 class CatalogueLock
@@ -10,15 +35,22 @@ class CatalogueLock
 public:
     explicit CatalogueLock(const QString& dir);
 
-    // False while a running program holds it; stale locks of dead processes
-    // are taken over. A folder where no lock file can be made (read-only)
-    // counts as free: there is nothing to protect against there.
+    // Only a live program of this computer, or one of another computer,
+    // keeps the lock from being taken. The lock of a dead process, and a
+    // lock file whose owner cannot be read (empty, garbled) that no running
+    // program holds, are taken over.
+    LockAttempt attempt();
+    // Takes the lock of another computer over, once the user said so.
+    LockAttempt takeOver();
+    // For the command line: false only while another program holds it.
     bool tryLock();
     // Whether this object holds the lock file.
     bool isLocked() const { return m_file.isLocked(); }
     void unlock() { m_file.unlock(); }
 
 private:
+    LockAttempt whyNot();
+
     QString m_path;
     QLockFile m_file;
 };

@@ -15,6 +15,7 @@ struct CatalogueReadAhead::Parsed
     std::unique_ptr<State> table = State::create();
     Catalogue::ParseOutcome outcome;
     Catalogue::ParseDiagnosis diagnosis;
+    FileBase base;
 };
 
 namespace {
@@ -52,6 +53,7 @@ CatalogueReadAhead::CatalogueReadAhead(const QString& path) : m_path(path)
                 return std::unique_ptr<Parsed>();
             parsed->outcome =
                 Catalogue::parseCatalogue(parsed->bytes, *parsed->table, &parsed->diagnosis);
+            parsed->base = FileBase::of(parsed->bytes);
             return parsed;
         });
     } catch (const std::system_error&) {
@@ -84,6 +86,7 @@ bool CatalogueReadAhead::takeInto(const QString& path, State& s, Catalogue::Pars
     s.AnimeData = std::move(parsed->table->AnimeData);
     s.RecCount = parsed->table->RecCount;
     s.FileHeader = parsed->table->FileHeader;
+    s.LoadedBase = parsed->base;
     *outcome = parsed->outcome;
     if (diagnosis)
         *diagnosis = parsed->diagnosis;

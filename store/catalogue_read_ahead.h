@@ -26,7 +26,7 @@ public:
 
     // When `path` is the file read ahead and still holds the same bytes, fills
     // `s`, `outcome` and `diagnosis` exactly as parseCatalogue of those bytes
-    // would and returns true. Otherwise returns false with nothing changed.
+    // would, and `s.LoadedBase`, and returns true. Otherwise returns false with nothing changed.
     // Either way the result is spent.
     bool takeInto(const QString& path, State& s, Catalogue::ParseOutcome* outcome,
                   Catalogue::ParseDiagnosis* diagnosis);

@@ -3,6 +3,7 @@
 #include "cell.h"
 #include "code_page_widths.h"
 #include "field_rules.h"
+#include "file_base.h"
 #include "table_history.h"
 
 #include <array>
@@ -91,6 +92,10 @@ struct State
 
     QString DataDir = QStringLiteral(".");
     Cell FileHeader;
+    // The "Anime.ini" bytes the table was loaded from.
+    FileBase LoadedBase;
+    // The next save leaves "Backup.txt" as it is (see BackupStep::KeepOld).
+    bool KeepBackup = false;
     // The catalogue being read while the splash window is up; the load takes it.
     std::shared_ptr<CatalogueReadAhead> ReadAhead;
 

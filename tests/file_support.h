@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#include <sys/mount.h>
 
 // The whole file, or "<missing>" when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& path)
@@ -49,4 +50,44 @@ protected:
         WriteFileBytes(p(name), bytes);
     }
     QStringList entries() const { return FolderEntries(m_dir->path()); }
+};
+
+// A small tmpfs mounted on `path` (made here) for as long as this lives, where
+// the system allows it: root with CAP_SYS_ADMIN. A disk that is really full.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& path, const char* size) : m_path(QFile::encodeName(path))
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted = QDir().mkpath(path) &&
+                    mount("tmpfs", m_path.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount(m_path.constData());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    // Takes all the room that is left with the file "filler", or gives it back.
+    void fill(bool full) const
+    {
+        const QString filler = QFile::decodeName(m_path) + QStringLiteral("/filler");
+        if (!full) {
+            QFile::remove(filler);
+            return;
+        }
+        QFile f(filler);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size()) {
+        }
+    }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
 };

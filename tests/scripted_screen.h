@@ -70,10 +70,11 @@ public:
     QDateTime now() const override { return clock; }
 
     // The guard's calls are counted apart from the log: they are no window's.
-    bool lockCatalogue() override { return !catalogueHeldElsewhere; }
+    LockAttempt lockCatalogue() override { return lock; }
+    LockAttempt takeOverLock() override { return lock = LockAttempt{}; }
     void keepChanges() override { ++keepCalls; }
     void endChanges() override { ++endCalls; }
-    bool catalogueHeldElsewhere = false;
+    LockAttempt lock;
     int keepCalls = 0;
     int endCalls = 0;
 

@@ -17,6 +17,7 @@
 AppScreen::AppScreen(State& state, QObject* parent)
     : QObject(parent), m_state(state), m_recovery(state), m_exit([] { QCoreApplication::exit(0); })
 {
+    m_recovery.tellFailuresTo(*this, *this);
 }
 
 Form0* AppScreen::splash() const
@@ -49,6 +50,9 @@ AppScreen::~AppScreen()
 Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
                           const QString& title, const QString& detail)
 {
+    // An ended program asks nothing more; the question goes unanswered.
+    if (m_ended)
+        return buttons == MsgButtons::Ok ? Answer::Ok : Answer::Cancel;
     if (m_answerer)
         return m_answerer(icon, buttons, text, title);
     QMessageBox::Icon boxIcon = QMessageBox::Information;
@@ -68,6 +72,9 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoMustChoose) {
         set = QMessageBox::Yes | QMessageBox::No;
         first = QMessageBox::Yes;
+    } else if (buttons == MsgButtons::YesNoDefaultNo) {
+        set = QMessageBox::Yes | QMessageBox::No;
+        first = QMessageBox::No;
     } else if (buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::AppendReplaceCancel) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         first = QMessageBox::Yes;
@@ -87,13 +94,17 @@ Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
     }
     // Esc and the close button answer with the last button, the one that
     // changes nothing, or not at all.
-    if (buttons == MsgButtons::YesNo)
+    if (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo)
         box.setEscapeButton(QMessageBox::No);
     else if (buttons == MsgButtons::YesNoCancel || buttons == MsgButtons::AppendReplaceCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons == MsgButtons::YesNoMustChoose)
         box.setNoEscape();
-    switch (box.exec()) {
+    const int clicked = box.exec();
+    // The program was ended while the box was open: that is no answer.
+    if (m_ended)
+        return buttons == MsgButtons::Ok ? Answer::Ok : Answer::Cancel;
+    switch (clicked) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -179,6 +190,8 @@ void AppScreen::buildAhead()
 
 void AppScreen::createHiddenWindows()
 {
+    if (m_ended)
+        return;
     if (!m_find) {
         m_find = m_ahead.find ? m_ahead.find.data() : new Form3(m_state, *this);
         m_ahead.find = nullptr;

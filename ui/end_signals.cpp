@@ -38,4 +38,5 @@ void WatchEndSignals(QObject* context, std::function<void()> finish)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }

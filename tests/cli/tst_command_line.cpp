@@ -76,6 +76,8 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral("mirelda 2.10");
         QTest::newRow("--help lists the column names")
             << QStringList{"--help"} << QStringLiteral("等级（rating、星级、评分、评级）");
+        QTest::newRow("--help lists repair")
+            << QStringList{"--help"} << QStringLiteral("mirelda repair [CATALOGUE]");
     }
     void helpAndVersion()
     {
@@ -118,6 +120,10 @@ private slots:
             << QStringList{"export", "--output", "Anime.ini"} << 2 << QStringLiteral("--output");
         QTest::newRow("check two files")
             << QStringList{"check", "a", "b"} << 2 << QStringLiteral("check");
+        QTest::newRow("strict for export")
+            << QStringList{"export", "--strict"} << 2 << QStringLiteral("--strict");
+        QTest::newRow("repair another name")
+            << QStringList{"repair", "other.ini"} << 2 << QStringLiteral("Anime.ini");
         QTest::newRow("check missing file") << QStringList{"check", "nowhere/Anime.ini"} << 1
                                             << QStringLiteral("nowhere/Anime.ini：找不到文件");
         QTest::newRow("check damaged file")
@@ -234,6 +240,106 @@ private slots:
         const QByteArray saved = ReadFileBytes(target.filePath(QStringLiteral("Anime.ini")));
         QVERIFY(saved == Catalogue::serialiseCatalogue(*s, day) ||
                 saved == Catalogue::serialiseCatalogue(*s, QDate::currentDate()));
+    }
+
+    // A catalogue cut short in its last record: check counts the records
+    // before the damage and points at repair, which makes them the catalogue.
+    void repairKeepsTheReadableRecords()
+    {
+        QTemporaryDir dir;
+        const QByteArray cut = ReadFileBytes(Sample) + "4,\"丁\",\"\",1,\"\",\"\",\"B\",\"never";
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), cut);
+        WriteFileBytes(dir.filePath(QStringLiteral("Backup.txt")), "an older good backup");
+
+        const Run check = mirelda({"check"}, dir.path());
+        QCOMPARE(check.code, 1);
+        QVERIFY2(check.err.contains(QStringLiteral("损坏处之前能读出 3 条记录")) &&
+                     check.err.contains(QStringLiteral("mirelda repair")),
+                 qPrintable(check.err));
+
+        const Run repair = mirelda({"repair"}, dir.path());
+        QCOMPARE(repair.code, 0);
+        QVERIFY2(QString::fromUtf8(repair.out).contains(QStringLiteral("3 条记录已写成新的碟库")),
+                 repair.out.constData());
+        const QStringList files = FolderEntries(dir.path());
+        QCOMPARE(files.size(), 3);
+        QVERIFY2(files[1].startsWith(QStringLiteral("Anime.ini.damaged-")), qPrintable(files[1]));
+        QCOMPARE(ReadFileBytes(dir.filePath(files[1])), cut);
+        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Backup.txt"))),
+                 QByteArray("an older good backup"));
+        // What the program saves for the sample's records.
+        auto s = State::create();
+        Catalogue::parseCatalogue(ReadFileBytes(Sample), *s);
+        const QByteArray repaired = ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini")));
+        QVERIFY(repaired == Catalogue::serialiseCatalogue(*s, QDate::currentDate()) ||
+                repaired == Catalogue::serialiseCatalogue(*s, QDate::currentDate().addDays(-1)));
+
+        // A catalogue that reads is left alone.
+        const Run again = mirelda({"repair"}, dir.path());
+        QCOMPARE(again.code, 0);
+        QVERIFY2(QString::fromUtf8(again.out).contains(QStringLiteral("没有损坏")),
+                 again.out.constData());
+        QCOMPARE(FolderEntries(dir.path()), files);
+        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), repaired);
+    }
+
+    // Bytes the next save would turn into "\uFFFD" are warnings; --strict
+    // makes them errors.
+    void checkWarnsOfBytesNotGb18030_data()
+    {
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("warning") << false;
+        QTest::newRow("strict") << true;
+    }
+    void checkWarnsOfBytesNotGb18030()
+    {
+        QFETCH(bool, strict);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")),
+                       "\"2003-12-24\"\r\n1,\"a\xFF\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n");
+        const Run r =
+            mirelda(strict ? QStringList{"check", "--strict"} : QStringList{"check"}, dir.path());
+        QCOMPARE(r.code, strict ? 1 : 0);
+        const QString out = QString::fromUtf8(r.out);
+        QVERIFY2(out.endsWith(QStringLiteral("Anime.ini：1 条记录，编码 GB18030\n")),
+                 qPrintable(out));
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("Anime.ini：警告：第 2 行第 5 列：字节 FF 不是 GB18030 编码")),
+                 qPrintable(r.err));
+    }
+
+    // Refused with nothing written: the import while changes of a window
+    // that did not end cleanly wait in the recovery file, the repair while a
+    // window has the catalogue open.
+    void refusedWithoutWriting_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("blocker"); // recovery, lock
+        QTest::addColumn<QString>("errPart");
+        QTest::newRow("import, recovery file") << QStringList{"import", "CSV", "."} << "recovery"
+                                               << QStringLiteral("请先打开 Mirelda 窗口");
+        QTest::newRow("repair, window open")
+            << QStringList{"repair"} << "lock" << QStringLiteral("正由运行中的 Mirelda 打开");
+    }
+    void refusedWithoutWriting()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, blocker);
+        QFETCH(QString, errPart);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
+        QLockFile lock(dir.filePath(QStringLiteral("Anime.ini.lock")));
+        if (blocker == QLatin1String("lock"))
+            QVERIFY(lock.tryLock(0));
+        else
+            WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini.recovery")), "changes");
+        const QStringList before = FolderEntries(dir.path());
+        args.replaceInStrings(QStringLiteral("CSV"), path(QStringLiteral("good.csv")));
+        const Run r = mirelda(args, dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
+        QCOMPARE(FolderEntries(dir.path()), before);
+        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), ReadFileBytes(Sample));
     }
 
     void importRefusedWhileOpen()

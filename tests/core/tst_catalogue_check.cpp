@@ -1,5 +1,6 @@
 #include "catalogue_check.h"
 #include "catalogue_codec.h"
+#include "catalogue_scan.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "scripted_screen.h"
@@ -26,6 +27,24 @@ QByteArray gbk(const QString& text)
 const QByteArray Header = QByteArrayLiteral("\"2003-12-24\"\r\n");
 const QByteArray GoodRecord =
     QByteArrayLiteral("1,\"a\",\"DVD-5\",2,\"\",\"\",\"A-1\",\"\",\"\",0\r\n");
+
+QByteArray RecordTitled(const QByteArray& title)
+{
+    return "1,\"" + title + "\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+}
+
+// Bad byte runs as "line:column@offset=HEX".
+QStringList Runs(const QList<Catalogue::BadBytes>& found)
+{
+    QStringList out;
+    for (const Catalogue::BadBytes& b : found)
+        out << QStringLiteral("%1:%2@%3=%4")
+                   .arg(b.line)
+                   .arg(b.column)
+                   .arg(b.offset)
+                   .arg(QString::fromLatin1(b.bytes.toHex().toUpper()));
+    return out;
+}
 
 } // namespace
 
@@ -254,6 +273,118 @@ private slots:
                  qPrintable(check.findings.first().text()));
         QCOMPARE(check.findings.last().line, State::MaxRecords + 1);
         QCOMPARE(check.findings.last().column, 10);
+    }
+
+    // Bytes the load turns into "\uFFFD", where a user can find them.
+    void nonGb18030Bytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("runs");
+
+        QTest::newRow("GBK, four-byte codes and the euro byte")
+            << Header + RecordTitled(gbk(QStringLiteral("示例★")) + "\x81\x30\x81\x30\x80" +
+                                     "\x90\x30\x81\x30")
+            << QStringList();
+        QTest::newRow("FF in a title, after two hanzi")
+            << Header + RecordTitled(gbk(QStringLiteral("示例")) + "\xFF")
+            << QStringList{"2:6@21=FF"};
+        QTest::newRow("a run of bad bytes is one finding") << Header + RecordTitled("a\xFF\xFF\xFF"
+                                                                                    "b")
+                                                           << QStringList{"2:5@18=FFFFFF"};
+        QTest::newRow("lead byte cut off by the closing quote")
+            << Header + RecordTitled("\xD6") << QStringList{"2:4@17=D6"};
+        QTest::newRow("four-byte form no character has")
+            << Header + RecordTitled("\x84\x31\xA5\x30x") << QStringList{"2:4@17=8431A530"};
+        QTest::newRow("lead byte at the end of the file")
+            << Header + GoodRecord + "\x81" << QStringList{"3:1@51=81"};
+        QTest::newRow("CR alone and LF alone end lines")
+            << QByteArray("\"2003-12-24\"\r1,\"\xFF\"\n\xFE")
+            << QStringList{"2:4@16=FF", "3:1@19=FE"};
+    }
+
+    void nonGb18030Bytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, runs);
+        int total = -1;
+        QCOMPARE(Runs(Catalogue::findNonGb18030(bytes, 100, &total)), runs);
+        QCOMPARE(total, runs.size());
+        if (runs.size() > 0) {
+            QCOMPARE(Catalogue::findNonGb18030(bytes, 0, &total).size(), 0);
+            QCOMPARE(total, runs.size());
+        }
+    }
+
+    // Exactly the characters the load cannot decode are reported: every
+    // two-byte code, every four-byte code of the BMP, and the edges of the
+    // other planes and of the unassigned codes.
+    void nonGb18030AgreesWithTheLoad()
+    {
+        QList<QByteArray> codes;
+        for (int a = 0x81; a <= 0xFE; ++a)
+            for (int b = 0x40; b <= 0xFE; ++b)
+                codes << QByteArray{char(a), char(b)};
+        const auto fourByte = [](long linear) {
+            QByteArray out(4, 0);
+            out[3] = char(0x30 + linear % 10);
+            linear /= 10;
+            out[2] = char(0x81 + linear % 126);
+            linear /= 126;
+            out[1] = char(0x30 + linear % 10);
+            out[0] = char(0x81 + linear / 10);
+            return out;
+        };
+        for (long linear = 0; linear < 39420 + 200; ++linear)
+            codes << fourByte(linear);
+        for (long linear : {189000L - 1, 189000L, 189000L + 0xFFFFF, 189000L + 0x100000})
+            codes << fourByte(linear);
+        int bad = 0;
+        for (const QByteArray& code : codes) {
+            const bool loadsBad = Catalogue::decodeText(code).contains(QChar(0xFFFD)) &&
+                                  code != QByteArray("\x84\x31\xA4\x37");
+            const bool found = !Catalogue::findNonGb18030(code, 1).isEmpty();
+            QVERIFY2(found == loadsBad, code.toHex().constData());
+            bad += found;
+        }
+        QVERIFY(bad > 0);
+    }
+
+    // The records before the damage, read as the load reads them.
+    void readableRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ParseResult>("result");
+        QTest::addColumn<QStringList>("titles");
+
+        const QByteArray three = Header + RecordTitled("a") + RecordTitled("b") + RecordTitled("c");
+        QTest::newRow("cut short in the last record")
+            << three + RecordTitled("d").chopped(12) << ParseResult::Damaged
+            << QStringList{"a", "b", "c"};
+        QTest::newRow("text never closed in record 2")
+            << Header + RecordTitled("a") + "2,\"b" << ParseResult::Damaged << QStringList{"a"};
+        QTest::newRow("damaged in the first record")
+            << Header + "1,\"a\"" << ParseResult::Damaged << QStringList();
+        QTest::newRow("damaged header")
+            << "\"2003/12/24\"\r\n" + RecordTitled("a") << ParseResult::Damaged << QStringList();
+        QTest::newRow("a file that loads")
+            << three << ParseResult::Loaded << QStringList{"a", "b", "c"};
+    }
+
+    void readableRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(ParseResult, result);
+        QFETCH(QStringList, titles);
+        auto s = State::create();
+        ParseDiagnosis d;
+        QCOMPARE(Catalogue::loadReadable(bytes, *s, &d).result, result);
+        QCOMPARE(d.wholeRecords, int(titles.size()));
+        QStringList got;
+        for (int slot = 1; slot <= s->RecCount; ++slot)
+            got << s->at(Field::Title, slot).text();
+        QCOMPARE(got, titles);
+        // Slots past the records are free, as after any load.
+        QVERIFY(!s->holdsRecord(s->RecCount + 1));
     }
 
     // The read-error question keeps its text, title and buttons; the

@@ -60,6 +60,8 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::newRow("yes saves") << Answer::Yes << 1 << QStringList{"showSplash"};
         QTest::newRow("no ends") << Answer::No << 0 << QStringList{"endProgram"};
+        // The program is being ended meanwhile: the recovery file stays.
+        QTest::newRow("unanswered") << Answer::Cancel << 0 << QStringList{};
     }
     void unloadQuestion()
     {
@@ -78,6 +80,7 @@ private slots:
         QCOMPARE(screen.boxes.first().icon, MsgIcon::Question);
         QCOMPARE(s->SplashMode, splashMode);
         QCOMPARE(screen.log.mid(1), after);
+        QCOMPARE(screen.endCalls, answer == Answer::No ? 1 : 0);
     }
 
     // The splash window's tick loads at the start and saves at the end.

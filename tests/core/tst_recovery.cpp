@@ -1,59 +1,35 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "catalogue_lock.h"
 #include "editor.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "recovery.h"
 #include "recovery_file.h"
+#include "recovery_fixture.h"
 #include "scripted_screen.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <atomic>
+
 namespace {
 
-// A catalogue of `count` records titled T1, T2, ...
-QByteArray CatalogueOf(int count)
+// Fails every write while `failing` is set, from whatever thread writes.
+class SwitchedWriter : public CatalogueWriter
 {
-    auto s = State::create();
-    for (int i = 1; i <= count; ++i) {
-        s->at(Field::Id, i) = Cell(i);
-        s->at(Field::Title, i) = Cell(QStringLiteral("T%1").arg(i));
-        s->at(Field::Location, i) = Cell(QStringLiteral("B"));
-        s->at(Field::Waiting, i) = Cell(0);
+public:
+    std::atomic<bool> failing{true};
+
+protected:
+    bool writePiece(QIODevice& out, QByteArrayView piece) override
+    {
+        return !failing && CatalogueWriter::writePiece(out, piece);
     }
-    s->RecCount = count;
-    return Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
-}
-
-QStringList Titles(const State& s)
-{
-    QStringList out;
-    for (int slot = 1; slot <= s.RecCount; ++slot)
-        out << s.at(Field::Title, slot).text();
-    return out;
-}
-
-// Stores a new record through the editor, as its 编辑终了 button does.
-void AddThroughEditor(State& s, const Screens& screen, const QString& title)
-{
-    s.EditFlag = 0;
-    EditorFields f;
-    DataClear(f);
-    f.data1 = title;
-    EditorSave(s, screen, f);
-}
-
-// The fake's screens with a real guard.
-Screens WithGuard(ScriptedScreen& fake, CatalogueGuard& guard)
-{
-    return Screens{fake, fake, fake, fake, fake, fake, fake, guard};
-}
+};
 
 class FailAnimeIni : public CatalogueWriter
 {
@@ -73,31 +49,9 @@ class TestRecovery : public QObject, protected FolderFiles
 {
     Q_OBJECT
 
-    void setDirWritable(bool writable) const
+    std::unique_ptr<ProgramRun> start(QList<Answer> answers = {}, QString dir = QString()) const
     {
-        QFileDevice::Permissions bits = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
-        if (writable)
-            bits |= QFileDevice::WriteOwner;
-        QVERIFY(QFile::setPermissions(m_dir->path(), bits));
-    }
-
-    // A run of the program up to its main window, with the real guard.
-    struct Run
-    {
-        std::unique_ptr<State> s = State::create();
-        ScriptedScreen fake;
-        std::unique_ptr<RecoveryKeeper> keeper;
-        Screens screen() { return WithGuard(fake, *keeper); }
-    };
-    std::unique_ptr<Run> start(QList<Answer> answers = {}) const
-    {
-        auto run = std::make_unique<Run>();
-        run->s->DataDir = m_dir->path();
-        run->keeper = std::make_unique<RecoveryKeeper>(*run->s);
-        run->fake.answers = answers;
-        Main(*run->s, run->screen());
-        LoadDatabase(*run->s, run->screen());
-        return run;
+        return StartProgram(dir.isEmpty() ? m_dir->path() : dir, answers);
     }
 
 private slots:
@@ -108,7 +62,7 @@ private slots:
     }
     void cleanup()
     {
-        setDirWritable(true);
+        SetFolderWritable(m_dir->path(), true);
         m_dir.reset();
     }
 
@@ -187,8 +141,9 @@ private slots:
         QCOMPARE(read("Anime.ini"), animeAfterEnd);
     }
 
-    // The recovery file holds the catalogue file's own bytes; changes in quick
-    // succession share one write.
+    // The recovery file holds the catalogue file's own bytes after a line
+    // naming the catalogue they were made to; changes in quick succession
+    // share one write.
     void quickChangesShareOneWrite()
     {
         write("Anime.ini", CatalogueOf(2));
@@ -198,7 +153,14 @@ private slots:
         QTRY_COMPARE(run->keeper->writes(), 1);
         QTest::qWait(3 * RecoveryKeeper::CheckInterval);
         QCOMPARE(run->keeper->writes(), 1);
-        const QByteArray expected = Catalogue::serialiseCatalogue(*run->s, QDate::currentDate());
+        // The first line names the catalogue the changes were made to.
+        const QByteArray expected =
+            RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                              Catalogue::serialiseCatalogue(*run->s, QDate::currentDate()));
+        QVERIFY(expected.startsWith(
+            "#recovery-base " + QByteArray::number(CatalogueOf(2).size()) + ' ' +
+            QCryptographicHash::hash(CatalogueOf(2), QCryptographicHash::Sha1).toHex() +
+            "\r\n\"20"));
         QCOMPARE(read("Anime.ini.recovery"), expected);
         // Nothing changed since: nothing more is written.
         run->keeper->check();
@@ -222,7 +184,7 @@ private slots:
     void unwritableFolder()
     {
         write("Anime.ini", CatalogueOf(2));
-        setDirWritable(false);
+        SetFolderWritable(m_dir->path(), false);
         auto run = start();
         QVERIFY(run->fake.boxes.isEmpty());
         AddThroughEditor(*run->s, run->screen(), QStringLiteral("T3"));
@@ -245,62 +207,145 @@ private slots:
         run->keeper->finishNow();
         QCOMPARE(run->keeper->writes(), 1);
         QCOMPARE(read("Anime.ini.recovery"),
-                 Catalogue::serialiseCatalogue(*run->s, QDate::currentDate()));
+                 RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                                   Catalogue::serialiseCatalogue(*run->s, QDate::currentDate())));
         run->keeper->endChanges();
         QVERIFY(QFile::exists(p("Anime.ini.recovery")));
     }
 
-    void secondProgramEndsUntouched()
+    // The recovery file against the catalogue it was made from. Only No
+    // removes it; after Yes to changes made to another version of the
+    // catalogue, that version is kept first: nothing is lost either way.
+    void recoveryAgainstItsBase_data()
     {
-        write("Anime.ini", CatalogueOf(2));
-        auto first = start();
-        const QStringList before = entries();
-        auto s = State::create();
-        s->DataDir = m_dir->path();
-        ScriptedScreen fake;
-        RecoveryKeeper keeper(*s);
-        Main(*s, WithGuard(fake, keeper));
-        QCOMPARE(fake.boxes.size(), 1);
-        QCOMPARE(fake.boxes[0].title, Text::AlreadyOpenTitle);
-        QCOMPARE(fake.boxes[0].icon, MsgIcon::Information);
-        QCOMPARE(fake.log, QStringList({"message:资料库已打开", "endProgram"}));
-        QCOMPARE(entries(), before);
-        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
+        QTest::addColumn<QString>("base"); // current, older, none, saved
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("recoveryStays");
+
+        const QStringList restored{"T1", "T2", "新记录"};
+        const QStringList current{"T1", "T2"};
+        const QStringList imported{"T1", "T2", "T3", "T4", "T5"};
+        QTest::newRow("the save completed before the end")
+            << "saved" << Answer::Ok << QString() << restored << false;
+        QTest::newRow("made from this catalogue, Yes")
+            << "current" << Answer::Yes << Text::RecoveryText << restored << true;
+        QTest::newRow("made from this catalogue, No")
+            << "current" << Answer::No << Text::RecoveryText << current << false;
+        QTest::newRow("made from this catalogue, unanswered")
+            << "current" << Answer::Cancel << Text::RecoveryText << current << true;
+        QTest::newRow("catalogue changed since (an import), Yes")
+            << "older" << Answer::Yes << Text::RecoveryChangedText << restored << true;
+        QTest::newRow("catalogue changed since (an import), No")
+            << "older" << Answer::No << Text::RecoveryChangedText << imported << false;
+        QTest::newRow("catalogue changed since (an import), unanswered")
+            << "older" << Answer::Cancel << Text::RecoveryChangedText << imported << true;
+        QTest::newRow("an earlier version's file, without a base, Yes")
+            << "none" << Answer::Yes << Text::RecoveryChangedText << restored << true;
     }
 
-    void lock_data()
+    void recoveryAgainstItsBase()
     {
-        QTest::addColumn<QString>("holder"); // none, live, dead, read-only folder
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("free") << "none" << true;
-        QTest::newRow("held by a running program") << "live" << false;
-        QTest::newRow("left by a dead process") << "dead" << true;
-        QTest::newRow("read-only folder") << "read-only" << true;
-    }
+        QFETCH(QString, base);
+        QFETCH(Answer, answer);
+        QFETCH(QString, question);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, recoveryStays);
 
-    void lock()
-    {
-        QFETCH(QString, holder);
-        QFETCH(bool, taken);
-        CatalogueLock live(m_dir->path());
-        if (holder == QLatin1String("live")) {
-            QVERIFY(live.tryLock());
-        } else if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
-            // QLockFile's own format: pid, application name, host name.
-            write("Anime.ini.lock", QByteArray::number(pid) + '\n' +
-                                        QCoreApplication::applicationName().toUtf8() + '\n' +
-                                        QSysInfo::machineHostName().toUtf8() + '\n');
-        } else if (holder == QLatin1String("read-only")) {
-            setDirWritable(false);
+        auto changed = TableOf(CatalogueOf(2));
+        ScriptedScreen editor;
+        AddThroughEditor(*changed, editor, QStringLiteral("新记录"));
+        const QByteArray changes = Catalogue::serialiseCatalogue(*changed, QDate(2003, 12, 25));
+        const QByteArray catalogue = base == QLatin1String("older")   ? CatalogueOf(5)
+                                     : base == QLatin1String("saved") ? changes
+                                                                      : CatalogueOf(2);
+        const QByteArray recovery = base == QLatin1String("none")
+                                        ? changes
+                                        : RecoveryFileBytes(FileBase::of(CatalogueOf(2)), changes);
+        write("Anime.ini", catalogue);
+        write("Anime.ini.recovery", recovery);
+
+        auto run = start(question.isEmpty() ? QList<Answer>{} : QList<Answer>{answer});
+        QCOMPARE(run->fake.boxes.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty()) {
+            QCOMPARE(run->fake.boxes[0].text, question);
+            QCOMPARE(run->fake.boxes[0].title, Text::RecoveryTitle);
+            QCOMPARE(run->fake.boxes[0].buttons, MsgButtons::YesNoMustChoose);
         }
-        CatalogueLock second(m_dir->path());
-        QCOMPARE(second.tryLock(), taken);
-        QCOMPARE(second.isLocked(), taken && holder != QLatin1String("read-only"));
+        const bool unanswered = answer == Answer::Cancel;
+        // Unanswered, the program ends before its main window.
+        QCOMPARE(run->fake.log.contains("showMain"), !unanswered);
+        QCOMPARE(run->fake.ended, unanswered);
+        if (!unanswered)
+            QCOMPARE(Titles(*run->s), titles);
+        QCOMPARE(read("Anime.ini"), catalogue);
+        QCOMPARE(read("Anime.ini.recovery"), recoveryStays ? recovery : QByteArray("<missing>"));
+        const bool keptFirst = answer == Answer::Yes && base != QLatin1String("current");
+        const QString keptName = QStringLiteral("Anime.ini.before-recovery-20031224-120000");
+        QCOMPARE(read(keptName), keptFirst ? catalogue : QByteArray("<missing>"));
+    }
+
+    // A recovery write that fails is tried again until one succeeds; after
+    // ten seconds of failures the user is told once why.
+    void recoveryWriteCatchesUp_data()
+    {
+        QTest::addColumn<bool>("realDisk");
+        QTest::newRow("failing writer") << false;
+        QTest::newRow("full tmpfs") << true;
+    }
+
+    void recoveryWriteCatchesUp()
+    {
+        QFETCH(bool, realDisk);
+        QString dir = m_dir->path();
+        std::unique_ptr<SmallDisk> disk;
+        if (realDisk) {
+            dir = p("small");
+            disk = std::make_unique<SmallDisk>(dir, "256k");
+            if (!disk->mounted())
+                QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
+        }
+        WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
+        auto run = start({}, dir);
+        SwitchedWriter writer;
+        if (realDisk) {
+            writer.failing = false;
+            disk->fill(true);
+        }
+        run->keeper->setWriter(writer);
+        const QString recovery = RecoveryPath(dir);
+
+        AddThroughEditor(*run->s, run->screen(), QStringLiteral("T3"));
+        QTRY_VERIFY(run->keeper->writes() >= 3); // tried again without a further change
+        QVERIFY(!QFile::exists(recovery));
+        QVERIFY(run->fake.boxes.isEmpty()); // not yet ten seconds
+
+        run->fake.clock = run->fake.clock.addSecs(RecoveryKeeper::TellAfter + 1);
+        QTRY_COMPARE(run->fake.boxes.size(), 1);
+        const auto& box = run->fake.boxes[0];
+        QCOMPARE(box.title, Text::UnprotectedTitle);
+        QCOMPARE(box.icon, MsgIcon::Error);
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        QVERIFY2(box.detail.contains(QDir::toNativeSeparators(recovery)), qPrintable(box.detail));
+        const int told = run->keeper->writes();
+        QTRY_VERIFY(run->keeper->writes() >= told + 3);
+        QCOMPARE(run->fake.boxes.size(), 1); // once
+
+        if (realDisk)
+            disk->fill(false);
+        else
+            writer.failing = false;
+        QTRY_VERIFY(QFile::exists(recovery));
+        // The write that made it is looked at by the next check.
+        QTest::qWait(2 * RecoveryKeeper::CheckInterval);
+        QCOMPARE(ReadFileBytes(recovery),
+                 RecoveryFileBytes(FileBase::of(CatalogueOf(2)),
+                                   Catalogue::serialiseCatalogue(*run->s, QDate::currentDate())));
+        // Caught up: nothing more to write.
+        const int done = run->keeper->writes();
+        QTest::qWait(3 * RecoveryKeeper::CheckInterval);
+        QCOMPARE(run->keeper->writes(), done);
     }
 };
 

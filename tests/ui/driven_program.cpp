@@ -4,6 +4,7 @@
 //   answer yes|no|ok   clicks that button of the open message box
 //   save           saves and ends, as Yes to the exit question does
 //   key <keys>     presses the keys ("Ctrl+Z") in the active main window
+//   close          closes the main window, which asks whether to save
 // It prints "box <title>" when a message box shows and "ready" once the main
 // window is up.
 #include "app_screen.h"
@@ -107,6 +108,8 @@ int main(int argc, char* argv[])
                                                                    : w,
                                        QKeySequence::fromString(rest));
                 say(QStringLiteral("keyed"));
+            } else if (word == QLatin1String("close")) {
+                screen.mainWindow()->close();
             }
         }
     });

@@ -1,6 +1,7 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "catalogue_codec.h"
+#include "driven_support.h"
 #include "editor.h"
 #include "file_support.h"
 #include "find_window.h"
@@ -11,6 +12,7 @@
 #include "lifecycle.h"
 #include "main_window_rules.h"
 #include "recovery.h"
+#include "recovery_file.h"
 #include "scripted_screen.h"
 
 #include <QAbstractButton>
@@ -61,66 +63,6 @@ void PressEsc(QWidget* w, bool autoRepeat)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(w, &press);
 }
-
-// The program driven through its standard input, in a folder of its own.
-class Driven
-{
-public:
-    explicit Driven(const QString& dir, const QString& display = QString())
-    {
-        m_process.setWorkingDirectory(dir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   display.isEmpty() ? QStringLiteral("offscreen") : QStringLiteral("xcb"));
-        if (!display.isEmpty()) {
-            env.insert(QStringLiteral("DISPLAY"), display);
-            // The X client libraries keep a little memory to the end; that is
-            // not this program's leak, and it would turn the exit code to 1.
-            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        }
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(MIRELDA_DRIVEN), QStringList());
-    }
-    ~Driven()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    bool waitFor(const QString& line)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000) {
-            while (m_process.canReadLine()) {
-                const QString got = QString::fromUtf8(m_process.readLine()).trimmed();
-                m_seen << got;
-                if (got == line)
-                    return true;
-            }
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(200);
-        }
-        return false;
-    }
-    void send(const QString& line) { m_process.write((line + u'\n').toUtf8()); }
-    bool waitForEnd() { return m_process.waitForFinished(20000); }
-    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
-    QProcess& process() { return m_process; }
-    void kill()
-    {
-        ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished();
-    }
-    QStringList seen() const { return m_seen; }
-
-private:
-    QProcess m_process;
-    QStringList m_seen;
-};
 
 } // namespace
 
@@ -329,7 +271,8 @@ private slots:
         f.data1 = QStringLiteral("新记录");
         EditorSave(*expected, fake, f);
         const QByteArray changed = Catalogue::serialiseCatalogue(*expected, QDate::currentDate());
-        QCOMPARE(read("Anime.ini.recovery"), changed);
+        QCOMPARE(read("Anime.ini.recovery"),
+                 RecoveryFileBytes(FileBase::of(TwoRecords()), changed));
 
         Driven second(m_dir->path());
         QVERIFY2(second.waitFor(QStringLiteral("box ") + Text::RecoveryTitle),
@@ -360,11 +303,13 @@ private slots:
         Catalogue::parseCatalogue(TwoRecords(), *expected);
         ScriptedScreen fake;
         QByteArray added[2];
+        QByteArray recovery[2];
         for (int i = 0; i < 2; ++i) {
             EditorFields f;
             f.data1 = i == 0 ? QStringLiteral("甲") : QStringLiteral("乙");
             EditorSave(*expected, fake, f);
             added[i] = Catalogue::serialiseCatalogue(*expected, QDate::currentDate());
+            recovery[i] = RecoveryFileBytes(FileBase::of(TwoRecords()), added[i]);
         }
         {
             Driven first(m_dir->path());
@@ -373,10 +318,10 @@ private slots:
             QVERIFY(first.waitFor("added"));
             first.send(QStringLiteral("add 乙"));
             QVERIFY(first.waitFor("added"));
-            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), added[1], 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), recovery[1], 10000);
             first.send(QStringLiteral("key Ctrl+Z"));
             QVERIFY(first.waitFor("keyed"));
-            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), added[0], 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(read("Anime.ini.recovery"), recovery[0], 10000);
             first.kill();
         }
         Driven second(m_dir->path());
