@@ -1,4 +1,3 @@
-#include "/tmp/st/mark.h"
 #include "app_screen.h"
 #include "app_setup.h"
 #include "command_line.h"
@@ -15,24 +14,17 @@ int main(int argc, char* argv[])
     if (argc > 1)
         return RunCommandLine(argc, argv);
 
-    MARK("main");
     QApplication app(argc, argv);
-    MARK("qapp");
     setupApplication(app);
-    MARK("setup");
 
     auto state = State::create();
-    MARK("state");
     state->DataDir = QDir::currentPath();
     AppScreen screen(*state);
-    MARK("screen");
     WatchEndSignals(&screen, [&screen] {
         screen.recovery().finishNow();
         screen.endProgram();
     });
-    MARK("signals");
     Main(*state, screen);
-    MARK("Main");
     // Another program has the catalogue: ended before the event loop began.
     if (screen.ended())
         return 0;

@@ -93,10 +93,7 @@ public:
 
 private:
     // Notes the first time only; true when this was it.
-    bool mark(const std::string& name)
-    {
-        return m_marks.emplace(name, nowMs()).second;
-    }
+    bool mark(const std::string& name) { return m_marks.emplace(name, nowMs()).second; }
 
     void splashEvent(Form0* splash, QEvent* event)
     {

@@ -251,10 +251,10 @@ void registerStartUp()
 const bool g_registered = (registerStartUp(), true);
 
 // The marks of the probe in the order this build reaches them.
-const char* const Marks[] = {"loaded",       "app",        "translations",     "fonts",
-                             "splash_built", "splash_paint", "splash_on_screen", "form3",
-                             "form2",        "form1",      "skin",             "tick",
-                             "main_show",    "paint",      "shown"};
+const char* const Marks[] = {
+    "loaded",           "app",   "translations", "fonts", "splash_built", "splash_paint",
+    "splash_on_screen", "form3", "form2",        "form1", "skin",         "tick",
+    "main_show",        "paint", "shown"};
 
 void printTimeline(bool baseline)
 {
@@ -294,8 +294,8 @@ void printStartUpSummary()
                     r.at("goal1_round_" + k));
         std::printf("  %-8s goal 2, main window shown / (floor + 100 ms): %6.1f / %6.1f ms = %.2fx"
                     " (rounds' median %.2fx; goal <= 1.15x)\n",
-                    t, r.at("start_shown_" + k), floor + 100, r.at("start_shown_" + k) / (floor + 100),
-                    r.at("goal2_round_" + k));
+                    t, r.at("start_shown_" + k), floor + 100,
+                    r.at("start_shown_" + k) / (floor + 100), r.at("goal2_round_" + k));
         std::printf("  %-8s splash tick to main window shown: %6.1f ms (CPU %.1f)\n", t,
                     r.at("start_tick_to_shown_" + k), r.at("start_tick_to_shown_cpu_" + k));
         const char* firsts[][2] = {{"first_all", "first view of all records"},

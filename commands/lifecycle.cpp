@@ -1,4 +1,3 @@
-#include "/tmp/st/mark.h"
 #include "lifecycle.h"
 
 #include "catalogue_codec.h"
@@ -17,11 +16,8 @@ void handOver(State& s, const Screens& screen)
     if (!OfferRecovery(s, screen))
         return;
     screen.guard.keepChanges();
-    MARK("recovery");
     screen.program.createHiddenWindows();
-    MARK("hidden");
     screen.program.showMain();
-    MARK("showMain");
     screen.program.closeSplash();
 }
 
@@ -65,9 +61,8 @@ void Main(State& s, const Screens& screen)
         screen.program.endProgram();
         return;
     }
-    MARK("locked");
+    // The splash window waits for its tick anyway: read the catalogue meanwhile.
     s.ReadAhead = std::make_shared<CatalogueReadAhead>(CataloguePath(s.DataDir));
-    MARK("readahead");
     screen.program.showSplash();
 }
 
@@ -117,7 +112,6 @@ void UnloadQuestion(State& s, const Screens& screen)
 void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
 {
     const QString path = CataloguePath(s.DataDir);
-    MARK("load");
     const std::shared_ptr<CatalogueReadAhead> readAhead = std::exchange(s.ReadAhead, nullptr);
     for (;;) {
         const bool present = QFileInfo::exists(path);

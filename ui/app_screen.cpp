@@ -1,4 +1,3 @@
-#include "/tmp/st/mark.h"
 #include "app_screen.h"
 
 #include "form0.h"
@@ -130,16 +129,13 @@ void AppScreen::showSplash()
     // The timer runs from creation and show() may run the event loop (a busy
     // display): the load can hand over and close this splash before show()
     // returns.
-    MARK("splash0");
     const QPointer<Form0> splash = new Form0([this] { Form0Load(m_state, *this); });
     m_splash = splash;
-    MARK("splashctor");
     // The windows are built while the splash waits for its tick, once it is
     // on the screen. Only the first load: a later splash saves.
     if (m_state.SplashMode == 0 && !m_main && !m_ahead.main)
         connect(splash, &Form0::firstPainted, this, &AppScreen::buildAhead, Qt::QueuedConnection);
     splash->show();
-    MARK("splashshow");
     if (splash && splash == m_splash)
         splash->raise();
 }
@@ -198,12 +194,10 @@ void AppScreen::createHiddenWindows()
         if (m_findSkin)
             m_find->applySkin(*m_findSkin);
     }
-    MARK("form3ctor");
     if (!m_editor) {
         m_editor = m_ahead.editor ? m_ahead.editor.data() : new Form2(m_state, *this);
         m_ahead.editor = nullptr;
     }
-    MARK("form2ctor");
 }
 
 Form2* AppScreen::editor() const
@@ -234,10 +228,8 @@ void AppScreen::showMain()
     if (m_ended)
         return;
     if (!m_main) {
-        MARK("form1-");
         m_main = m_ahead.main ? m_ahead.main.data() : new Form1(m_state, *this);
         m_ahead.main = nullptr;
-        MARK("form1ctor");
         connect(m_main, &Form1::unloadRequested, this, [this] {
             // Ending the program closes nothing through here.
             if (!m_ended)
@@ -246,7 +238,6 @@ void AppScreen::showMain()
         // The load event reaches the window through this screen, so it runs
         // once the window is known here, still before it shows.
         m_main->Load();
-        MARK("form1load");
     }
     // show() may run the event loop; the window may be gone when it returns.
     const QPointer<Form1> main = m_main;

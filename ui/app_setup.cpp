@@ -1,4 +1,3 @@
-#include "/tmp/st/mark.h"
 #include "app_setup.h"
 
 #include "accessibility.h"
@@ -81,7 +80,6 @@ void setupApplication(QApplication& app)
     // main window closed while the splash window saves.
     app.setQuitOnLastWindowClosed(false);
     installAccessibility();
-    MARK("access");
 
     auto* qtbase = new QTranslator(&app);
     if (qtbase->load(QStringLiteral("qtbase_zh_CN"),
@@ -90,7 +88,6 @@ void setupApplication(QApplication& app)
     else
         delete qtbase;
 
-    MARK("translator");
     // The interface names Windows font families; map them to what Linux has.
     const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC"),
                               QStringLiteral("Noto Sans CJK SC"),
@@ -100,11 +97,9 @@ void setupApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("System"),
                                {QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")});
 
-    MARK("subst");
     QFont base(QStringLiteral("宋体"));
     base.setPixelSize(12);
     app.setFont(base);
 
-    MARK("setFont");
     app.setWindowIcon(QIcon(new ProgramIconEngine));
 }

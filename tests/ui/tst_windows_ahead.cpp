@@ -1,11 +1,11 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "drawer.h"
+#include "find_window.h"
 #include "form0.h"
 #include "form1.h"
 #include "form2.h"
 #include "form3.h"
-#include "find_window.h"
 #include "lifecycle.h"
 #include "main_window_rules.h"
 #include "picture_box.h"
@@ -105,14 +105,14 @@ private slots:
         QTest::addColumn<int>("records");
         const QByteArray damaged = "\"2003/12/24\"\r\n";
         const QByteArray empty = "0\r\n";
-        QTest::newRow("read error, no ends") << damaged << QByteArray() << Answer::No
-                                              << Text::ReadErrorText << true << 0;
+        QTest::newRow("read error, no ends")
+            << damaged << QByteArray() << Answer::No << Text::ReadErrorText << true << 0;
         QTest::newRow("read error, yes starts empty")
             << damaged << QByteArray() << Answer::Yes << Text::ReadErrorText << false << 0;
-        QTest::newRow("recovery, yes") << empty << twoRecords() << Answer::Yes
-                                        << Text::RecoveryText << false << 2;
-        QTest::newRow("recovery, no") << empty << twoRecords() << Answer::No
-                                       << Text::RecoveryText << false << 0;
+        QTest::newRow("recovery, yes")
+            << empty << twoRecords() << Answer::Yes << Text::RecoveryText << false << 2;
+        QTest::newRow("recovery, no")
+            << empty << twoRecords() << Answer::No << Text::RecoveryText << false << 0;
     }
     void questionsComeBeforeAnyWindowShows()
     {
@@ -126,7 +126,8 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(writeFile(dir.filePath(QStringLiteral("Anime.ini")), catalogue));
         if (!recovery.isEmpty())
-            QVERIFY(WriteRecoveryFile(dir.path(), recovery));
+            QVERIFY(writeFile(RecoveryPath(dir.path()),
+                              RecoveryFileBytes(FileBase::of(catalogue), recovery)));
 
         auto s = State::create();
         s->DataDir = dir.path();
@@ -221,11 +222,11 @@ private slots:
         Form3* find = screen.findWindow();
         QVERIFY(find && find->isVisible());
         QCOMPARE(find->backgroundName(), QStringLiteral("SkinMain") + n);
-        const QColor box = find->findChild<QLineEdit*>(QStringLiteral("FindMsg"))
-                               ->palette()
-                               .color(QPalette::Base);
+        const QColor box =
+            find->findChild<QLineEdit*>(QStringLiteral("FindMsg"))->palette().color(QPalette::Base);
         const unsigned colour = skin == 1 ? DayBoxColour : NightBoxColour;
-        QCOMPARE(box, QColor(int(colour & 0xff), int(colour >> 8 & 0xff), int(colour >> 16 & 0xff)));
+        QCOMPARE(box,
+                 QColor(int(colour & 0xff), int(colour >> 8 & 0xff), int(colour >> 16 & 0xff)));
         Form3_Close(*s, screen);
 
         // The first editor, opened over the main window with its picture.
