@@ -17,6 +17,9 @@ static QPixmap loadUncached(const QString& path, bool sharp)
             }
         }
     }
+    const QImage raw = LoadRawPicture(path);
+    if (!raw.isNull())
+        return QPixmap::fromImage(raw);
     return QPixmap(path);
 }
 

@@ -3,9 +3,11 @@
 #include "form0.h"
 #include "form1.h"
 #include "lifecycle.h"
+#include "pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -64,6 +66,33 @@ private slots:
         drawn.fill(Qt::black);
         splash.render(&drawn);
         QCOMPARE(drawn, jpeg);
+    }
+
+    // Every JPEG of one scale comes as the pixels decoded at build time, and
+    // they are the JPEG's own to the pixel.
+    void everyPictureLoadsAsItsJpeg_data()
+    {
+        QTest::addColumn<QString>("path");
+        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg")});
+        int rows = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("@2x"))) {
+                QTest::newRow(qPrintable(path)) << path;
+                ++rows;
+            }
+        }
+        QVERIFY(rows >= 40);
+    }
+    void everyPictureLoadsAsItsJpeg()
+    {
+        QFETCH(QString, path);
+        const QImage raw = LoadRawPicture(path);
+        QVERIFY(!raw.isNull());
+        const QImage jpeg = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!jpeg.isNull());
+        QCOMPARE(raw, jpeg);
+        QCOMPARE(LoadPicture(path).toImage().convertToFormat(QImage::Format_RGB32), jpeg);
     }
 
     // The program's icon, read a size at a time when asked for.
