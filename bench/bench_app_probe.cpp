@@ -109,7 +109,8 @@ private:
         mark("form1");
         if (event->type() == QEvent::Show)
             mark("main_show");
-        if (event->type() == QEvent::Paint && mark("paint")) {
+        // A window drawn while hidden (into an image) is not on the screen.
+        if (event->type() == QEvent::Paint && main->isVisible() && mark("paint")) {
             m_main = main;
             // Runs once the whole window is painted and flushed.
             QTimer::singleShot(0, this, [this] { mainShown(); });

@@ -9,6 +9,7 @@
 #include "record_list.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -162,7 +163,7 @@ void AppScreen::buildAhead()
         m_ahead.find = new Form3(m_state, *this);
     } else if (!m_ahead.editor && !m_editor) {
         m_ahead.editor = new Form2(m_state, *this);
-    } else {
+    } else if (!m_ahead.dressed) {
         // Dressed in the skin of the hour, polished and with their native
         // windows, so that the hand-over finds the work done. The main
         // window's load event still applies the skin of its own moment.
@@ -171,17 +172,30 @@ void AppScreen::buildAhead()
         m_ahead.main->setCoverPictures(look.comPad, look.animePad, look.subPad);
         if (m_ahead.find)
             m_ahead.find->applySkin(look.find);
-        for (QWidget* w : {static_cast<QWidget*>(m_ahead.main), static_cast<QWidget*>(m_ahead.find),
-                           static_cast<QWidget*>(m_ahead.editor)}) {
+        for (QWidget* w : aheadWindows()) {
             if (w) {
                 w->ensurePolished();
                 w->winId();
             }
         }
+        m_ahead.dressed = true;
+    } else if (m_ahead.rendered < 3) {
+        // Drawn once where nobody sees it: the fonts' glyphs, the pictures'
+        // pixmaps and the layouts are ready for the first frame on the screen.
+        if (QWidget* w = aheadWindows()[size_t(m_ahead.rendered++)]) {
+            QImage frame(w->size(), QImage::Format_ARGB32_Premultiplied);
+            w->render(&frame);
+        }
+    } else {
         m_ahead.ready = true;
         return;
     }
     QTimer::singleShot(0, this, &AppScreen::buildAhead);
+}
+
+std::array<QWidget*, 3> AppScreen::aheadWindows() const
+{
+    return {m_ahead.main.data(), m_ahead.find.data(), m_ahead.editor.data()};
 }
 
 void AppScreen::createHiddenWindows()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -97,6 +98,7 @@ private:
     // splash window of the load waits for its tick. The load adopts them; if
     // the program ends first, they go unseen.
     void buildAhead();
+    std::array<QWidget*, 3> aheadWindows() const;
 
     State& m_state;
     RecoveryKeeper m_recovery;
@@ -109,6 +111,8 @@ private:
         QPointer<Form1> main;
         QPointer<Form2> editor;
         QPointer<Form3> find;
+        bool dressed = false;
+        int rendered = 0; // of main, find, editor
         bool ready = false;
     } m_ahead;
     std::optional<FindSkin> m_findSkin;
