@@ -73,7 +73,8 @@ private slots:
     void everyPictureLoadsAsItsJpeg_data()
     {
         QTest::addColumn<QString>("path");
-        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg")});
+        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         int rows = 0;
         while (it.hasNext()) {
             const QString path = it.next();
