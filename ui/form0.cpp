@@ -4,6 +4,7 @@
 
 #include "window_util.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -29,13 +30,17 @@ Form0::Form0(std::function<void()> load, QWidget* parent)
     // program's icon, decoding all six sizes, before it takes its own. Made
     // with a plain one of its own and without the program's, the first frame
     // waits for none of that.
+    // Only at the start: the program's icon is not taken away from windows
+    // already open.
     QPixmap plain(16, 16);
     plain.fill(Qt::transparent);
     setWindowIcon(QIcon(plain));
-    const QIcon program = QGuiApplication::windowIcon();
-    QGuiApplication::setWindowIcon(QIcon());
-    winId();
-    QGuiApplication::setWindowIcon(program);
+    if (QApplication::topLevelWidgets() == QWidgetList{this}) {
+        const QIcon program = QGuiApplication::windowIcon();
+        QGuiApplication::setWindowIcon(QIcon());
+        winId();
+        QGuiApplication::setWindowIcon(program);
+    }
 
     m_timer.setInterval(100);
     m_timer.setSingleShot(false);
