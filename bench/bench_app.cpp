@@ -1,9 +1,8 @@
-// The whole program on the offscreen platform, in one run.
+// The whole program in one run, on the offscreen platform unless
+// QT_QPA_PLATFORM names another (xcb under Xvfb).
 //
-// Start-up: mirelda_probe (the program with a watching event filter) is
-// launched afresh in a temporary directory for every sample, in turn with the
-// full catalogue, the empty one and one of a window's worth of records (the
-// first 20 of the full one); the lines give medians.
+// Start-up (bench_app_startup.cpp): the program launched afresh for every
+// sample beside the floor, an empty Qt window.
 //
 // In this process: the program's own windows over the full catalogue, each
 // command timed from the call to the end of the repaint it causes (the event
@@ -14,6 +13,7 @@
 
 #include "app_screen.h"
 #include "app_setup.h"
+#include "bench_app_shared.h"
 #include "bench_data.h"
 #include "catalogue_file.h"
 #include "find_window.h"
@@ -28,213 +28,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#ifndef MIRELDA_PROBE_PATH
-#define MIRELDA_PROBE_PATH ""
-#endif
-
 namespace {
 
-constexpr double FrameMs = 1000.0 / 60.0;
-
-double clockMs(clockid_t id)
-{
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Medians by figure name, for the summary.
-std::map<std::string, double>& results()
-{
-    static std::map<std::string, double> r;
-    return r;
-}
-
-const QByteArray& fullBytes()
-{
-    static const QByteArray bytes = BenchData::fullCatalogueBytes();
-    return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// --- start-up, one process per sample ---
-
-using Sample = std::map<QString, double>;
-
-QString probePath()
-{
-    const QString built = QStringLiteral(MIRELDA_PROBE_PATH);
-    if (!built.isEmpty() && QFile::exists(built))
-        return built;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/mirelda_probe");
-}
-
-std::optional<Sample> runProbe(const QByteArray& catalogue)
-{
-    QTemporaryDir dir;
-    if (!dir.isValid() || !writeFile(dir.filePath(QStringLiteral("Anime.ini")), catalogue))
-        return std::nullopt;
-    QProcess probe;
-    probe.setWorkingDirectory(dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const double t0 = clockMs(CLOCK_MONOTONIC);
-    env.insert(QStringLiteral("MIRELDA_PROBE_T0"), QString::number(t0, 'f', 3));
-    probe.setProcessEnvironment(env);
-    probe.start(probePath(), {});
-    if (!probe.waitForFinished(30000)) {
-        probe.kill();
-        probe.waitForFinished();
-        return std::nullopt;
-    }
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("PROBE "))
-            continue;
-        Sample s;
-        for (const QByteArray& pair : line.mid(6).split(' ')) {
-            const qsizetype eq = pair.indexOf('=');
-            if (eq > 0)
-                s[QString::fromLatin1(pair.left(eq))] = pair.mid(eq + 1).toDouble();
-        }
-        return s;
-    }
-    return std::nullopt;
-}
-
-struct StartRuns
-{
-    std::vector<Sample> full;
-    std::vector<Sample> empty;
-    std::vector<Sample> window;
-    bool ok = false;
-};
-
-constexpr int StartSamples = 15;
-
-// A window's worth of records: the main list shows 16 rows at a time. Against
-// it, what the full catalogue costs is what grows with the records; against
-// the empty one, also what showing any record at all costs.
-constexpr int WindowRecords = 20;
-
-// The catalogues take turns, so that a change of load on the machine reaches
-// all alike. The first round only warms the disk cache and the font cache.
-const StartRuns& startRuns()
-{
-    static const StartRuns runs = [] {
-        StartRuns r;
-        const QByteArray empty = BenchData::emptyCatalogueBytes();
-        const QByteArray window = BenchData::fullCatalogueBytes(WindowRecords);
-        runProbe(fullBytes());
-        runProbe(empty);
-        runProbe(window);
-        for (int i = 0; i < StartSamples; ++i) {
-            const auto f = runProbe(fullBytes());
-            const auto e = runProbe(empty);
-            const auto w = runProbe(window);
-            if (!f || !e || !w)
-                return r;
-            r.full.push_back(*f);
-            r.empty.push_back(*e);
-            r.window.push_back(*w);
-        }
-        r.ok = true;
-        return r;
-    }();
-    return runs;
-}
-
-double sampleMedian(const std::vector<Sample>& samples, const QString& key,
-                    const QString& from = QString())
-{
-    std::vector<double> v;
-    for (const Sample& s : samples)
-        v.push_back(s.at(key) - (from.isEmpty() ? 0.0 : s.at(from)));
-    return median(v);
-}
-
-enum class StartCatalogue { Full, Empty, Window };
-
-void BM_StartUp(benchmark::State& st, StartCatalogue which)
-{
-    const StartRuns& runs = startRuns();
-    if (!runs.ok) {
-        st.SkipWithError("mirelda_probe did not report");
-        return;
-    }
-    const auto& samples = which == StartCatalogue::Full    ? runs.full
-                          : which == StartCatalogue::Empty ? runs.empty
-                                                           : runs.window;
-    const double shown = sampleMedian(samples, "shown");
-    for (auto _ : st)
-        st.SetIterationTime(shown / 1e3);
-    const std::string tag = which == StartCatalogue::Full    ? "full"
-                            : which == StartCatalogue::Empty ? "empty"
-                                                             : "window";
-    const double tick = sampleMedian(samples, "tick");
-    const double tickToShown = sampleMedian(samples, "shown", "tick");
-    const double peak = sampleMedian(samples, "peak_all_kb") / 1024;
-    st.counters["samples"] = double(samples.size());
-    st.counters["tick_ms"] = tick;
-    st.counters["tick_to_shown_ms"] = tickToShown;
-    st.counters["cpu_to_shown_ms"] = sampleMedian(samples, "cpu_shown");
-    st.counters["cpu_tick_to_shown_ms"] = sampleMedian(samples, "cpu_shown", "cpu_tick");
-    st.counters["first_acom5_cpu_ms"] = sampleMedian(samples, "cpu_first_all");
-    st.counters["rows"] = sampleMedian(samples, "rows");
-    st.counters["peak_shown_MiB"] = sampleMedian(samples, "peak_shown_kb") / 1024;
-    st.counters["peak_MiB"] = peak;
-    st.counters["rss_MiB"] = sampleMedian(samples, "rss_all_kb") / 1024;
-    st.counters["anon_MiB"] = sampleMedian(samples, "anon_all_kb") / 1024;
-    st.counters["first_acom5_ms"] = sampleMedian(samples, "first_all_ms");
-    results()["start_shown_" + tag] = shown;
-    results()["start_tick_to_shown_" + tag] = tickToShown;
-    results()["peak_MiB_" + tag] = peak;
-    results()["rss_MiB_" + tag] = sampleMedian(samples, "rss_all_kb") / 1024;
-    results()["anon_MiB_" + tag] = sampleMedian(samples, "anon_all_kb") / 1024;
-    results()["first_acom5_" + tag] = sampleMedian(samples, "first_all_ms");
-    results()["first_acom5_cpu_" + tag] = sampleMedian(samples, "cpu_first_all");
-    results()["start_tick_to_shown_cpu_" + tag] = sampleMedian(samples, "cpu_shown", "cpu_tick");
-}
-BENCHMARK_CAPTURE(BM_StartUp, full, StartCatalogue::Full)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, empty, StartCatalogue::Empty)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartUp, window_20, StartCatalogue::Window)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-
-// --- the program in this process ---
+using namespace BenchApp;
 
 // The lists' own painter, counting the rows it draws.
 class CountingDelegate : public RowDelegate
@@ -556,51 +362,7 @@ void printSummary()
 {
     const auto& r = results();
     auto has = [&](const char* k) { return r.count(k) != 0; };
-    std::printf("\nAgainst the baselines of this run (medians):\n");
-    if (has("start_shown_full") && has("start_shown_empty")) {
-        std::printf("  start-up to the main window shown, full/empty:   %7.1f / %7.1f ms = %.2fx"
-                    " (goal <= 1.10x)\n",
-                    r.at("start_shown_full"), r.at("start_shown_empty"),
-                    r.at("start_shown_full") / r.at("start_shown_empty"));
-        std::printf("  splash tick to main window shown, full/empty:    %7.1f / %7.1f ms = %.2fx"
-                    " (goal: full <= 150 ms, %.2fx of it)\n",
-                    r.at("start_tick_to_shown_full"), r.at("start_tick_to_shown_empty"),
-                    r.at("start_tick_to_shown_full") / r.at("start_tick_to_shown_empty"),
-                    r.at("start_tick_to_shown_full") / 150.0);
-        std::printf("    the same in CPU time of the program:           %7.1f / %7.1f ms = %.2fx\n",
-                    r.at("start_tick_to_shown_cpu_full"), r.at("start_tick_to_shown_cpu_empty"),
-                    r.at("start_tick_to_shown_cpu_full") / r.at("start_tick_to_shown_cpu_empty"));
-        std::printf("  peak resident memory, full/empty:                %7.1f / %7.1f MiB = %.2fx"
-                    " (goal <= 1.25x)\n",
-                    r.at("peak_MiB_full"), r.at("peak_MiB_empty"),
-                    r.at("peak_MiB_full") / r.at("peak_MiB_empty"));
-        if (has("peak_MiB_window")) {
-            std::printf(
-                "  start-up, full/%d records:                       %7.1f / %7.1f ms = %.2fx\n",
-                WindowRecords, r.at("start_shown_full"), r.at("start_shown_window"),
-                r.at("start_shown_full") / r.at("start_shown_window"));
-            std::printf(
-                "  peak resident memory, full/%d records:           %7.1f / %7.1f MiB = %.2fx\n",
-                WindowRecords, r.at("peak_MiB_full"), r.at("peak_MiB_window"),
-                r.at("peak_MiB_full") / r.at("peak_MiB_window"));
-            std::printf(
-                "  of it anonymous, full/%d records:                %7.1f / %7.1f MiB = %.2fx\n",
-                WindowRecords, r.at("anon_MiB_full"), r.at("anon_MiB_window"),
-                r.at("anon_MiB_full") / r.at("anon_MiB_window"));
-        }
-        std::printf(
-            "  resident memory at the end, full/empty:          %7.1f / %7.1f MiB = %.2fx\n",
-            r.at("rss_MiB_full"), r.at("rss_MiB_empty"),
-            r.at("rss_MiB_full") / r.at("rss_MiB_empty"));
-        std::printf(
-            "  of it anonymous (not file pages), full/empty:    %7.1f / %7.1f MiB = %.2fx\n",
-            r.at("anon_MiB_full"), r.at("anon_MiB_empty"),
-            r.at("anon_MiB_full") / r.at("anon_MiB_empty"));
-        std::printf("  first ACom5 after start-up, full:                %7.2f ms (CPU %.2f) = %.2fx"
-                    " of a 60 Hz frame\n",
-                    r.at("first_acom5_full"), r.at("first_acom5_cpu_full"),
-                    r.at("first_acom5_full") / FrameMs);
-    }
+    std::printf("\nIn this process, against a 60 Hz frame (medians):\n");
     const char* frames[][2] = {{"acom5_all", "ACom5, all records"},
                                {"acom5_off", "ACom5, view switched off"},
                                {"findtext_none", "FindText, no match"},
@@ -647,6 +409,18 @@ int main(int argc, char** argv)
             QDir(QString::fromLocal8Bit(argv[2])).filePath(QStringLiteral("Anime.ini"));
         return writeFile(path, fullBytes()) ? 0 : 1;
     }
+    // The start-up's own options, taken out before the library sees the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String("--startup-rounds=")))
+            startUpOptions().rounds = std::max(1, arg.section(u'=', 1).toInt());
+        else if (arg.startsWith(QLatin1String("--baseline-probe=")))
+            startUpOptions().baselineProbe = arg.section(u'=', 1);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -654,6 +428,7 @@ int main(int argc, char** argv)
     if (programSlot() && !programSlot()->unexpected().isEmpty())
         std::printf("unexpected message box: %s\n", qPrintable(programSlot()->unexpected()));
     programSlot().reset();
+    printStartUpSummary();
     printSummary();
     benchmark::Shutdown();
     return 0;

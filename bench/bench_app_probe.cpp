@@ -1,203 +1,245 @@
 // Start-up probe, linked with the program's own main() into mirelda_probe.
-// An application event filter watches the unchanged program: the splash
-// window's timer tick, the main window's first finished frame, then the view
-// of all records. It prints the times since the parent launched it and the
-// memory figures on one line, and ends the process.
+// An application event filter watches the unchanged program and notes when
+// each step of its start first shows in the events it delivers:
+//
+//   app          QApplication built (its start-up functions run)
+//   translations Qt's Chinese texts installed
+//   fonts        the interface fonts set
+//   splash_built the splash window built, its picture loaded
+//   splash_paint / splash_on_screen  its first frame painted / flushed
+//   tick         the splash window's timer tick
+//   form3 form2 form1  each window's construction begins
+//   skin         the skin reaches the find window's text boxes (their third
+//                palette change: two are the window's own while it is built)
+//   main_show    the main window's show event
+//   paint / shown  the main window's first frame painted / flushed
+//
+// Then, as a user's first clicks would come, each no sooner than 200 ms after
+// the last: the view of all records, the editor opened on its first record,
+// the statistics window; each timed from the call to its painted window and
+// an idle event loop. It prints the times since the parent launched it and
+// the memory figures on one line, and ends the process.
 
 #include "form0.h"
 #include "form1.h"
+#include "form2.h"
+#include "form3.h"
+#include "probe_clock.h"
 #include "record_list.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
-#include <QTimerEvent>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
-double clockMs(clockid_t id)
-{
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double nowMs()
-{
-    return clockMs(CLOCK_MONOTONIC);
-}
+using ProbeClock::nowMs;
+using ProbeClock::Usage;
+using ProbeClock::usage;
 
 // Shared libraries are mapped and their initialisers have run by now.
 const double g_loaded = nowMs();
 
-// The parent's monotonic clock when it launched us; without it, the kernel's
-// start time of this process (10 ms grain, on the boot clock).
-double launchMs()
+template <typename W> W* topLevel()
 {
-    if (const char* t0 = std::getenv("MIRELDA_PROBE_T0"))
-        return std::strtod(t0, nullptr);
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return g_loaded;
-    const QByteArray line = stat.readAll();
-    // Field 22; the fields after the command name start at field 3.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 20)
-        return g_loaded;
-    const double startBoot = fields[19].toDouble() * 1e3 / double(sysconf(_SC_CLK_TCK));
-    return nowMs() - (clockMs(CLOCK_BOOTTIME) - startBoot);
-}
-
-// Resident memory now, whole and in its anonymous and file-backed parts.
-struct Resident
-{
-    long all = -1;
-    long anon = -1;
-    long file = -1;
-};
-
-Resident resident()
-{
-    Resident r;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return r;
-    const auto kb = [](const QByteArray& line) {
-        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLong();
-    };
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            r.all = kb(line);
-        else if (line.startsWith("RssAnon:"))
-            r.anon = kb(line);
-        else if (line.startsWith("RssFile:"))
-            r.file = kb(line);
-    }
-    return r;
-}
-
-struct Usage
-{
-    long peakKb = 0;
-    Resident rss;
-    double cpuMs = 0;
-};
-
-Usage usage()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    Usage u;
-    u.peakKb = ru.ru_maxrss;
-    u.rss = resident();
-    u.cpuMs = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
-              double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-    return u;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<W*>(w))
+            return found;
+    return nullptr;
 }
 
 class Probe : public QObject
 {
 public:
+    Probe() { mark("app"); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         ++m_events;
-        switch (event->type()) {
-        case QEvent::Show:
-            if (!m_splashTimer) {
-                if (auto* splash = qobject_cast<Form0*>(watched)) {
-                    m_splashShown = nowMs();
-                    m_splashTimer = splash->timer();
-                }
-            }
-            break;
-        case QEvent::Timer:
-            if (m_tick < 0 && m_splashTimer && watched == m_splashTimer) {
-                m_tick = nowMs();
-                m_cpuTick = usage().cpuMs;
-            }
-            break;
-        case QEvent::Paint:
-            if (m_paint < 0 && watched->objectName() == QLatin1String("Form1")) {
-                m_paint = nowMs();
-                m_main = qobject_cast<Form1*>(watched);
-                // Runs once the whole window is painted and flushed.
-                QTimer::singleShot(0, this, [this] { mainShown(); });
-            }
-            break;
-        default:
-            break;
+        if (watched == m_paintTarget && event->type() == QEvent::Paint)
+            m_targetPainted = true;
+        if (watched == qApp) {
+            if (event->type() == QEvent::LanguageChange)
+                mark("translations");
+            else if (event->type() == QEvent::ApplicationFontChange)
+                mark("fonts");
+            return false;
         }
+        // Before a window's own constructor runs its class is still QWidget's.
+        const char* cls = watched->metaObject()->className();
+        if (std::strcmp(cls, "Form0") == 0)
+            splashEvent(static_cast<Form0*>(watched), event);
+        else if (std::strcmp(cls, "Form1") == 0)
+            mainEvent(static_cast<Form1*>(watched), event);
+        else if (std::strcmp(cls, "Form2") == 0)
+            mark("form2");
+        else if (std::strcmp(cls, "Form3") == 0)
+            mark("form3");
+        else if (event->type() == QEvent::PaletteChange &&
+                 watched->objectName() == QLatin1String("FindMsg") && ++m_findMsgPalettes == 3)
+            mark("skin");
+        else if (event->type() == QEvent::Timer && watched == m_splashTimer && mark("tick"))
+            m_cpuTick = usage().cpuMs;
         return false;
     }
 
 private:
+    // Notes the first time only; true when this was it.
+    bool mark(const std::string& name) { return m_marks.emplace(name, nowMs()).second; }
+
+    void splashEvent(Form0* splash, QEvent* event)
+    {
+        mark("splash_built");
+        if (!m_splashTimer)
+            m_splashTimer = splash->timer();
+        if (event->type() == QEvent::Paint && mark("splash_paint"))
+            QTimer::singleShot(0, this, [this] { mark("splash_on_screen"); });
+    }
+
+    void mainEvent(Form1* main, QEvent* event)
+    {
+        mark("form1");
+        if (event->type() == QEvent::Show)
+            mark("main_show");
+        // A window drawn while hidden (into an image) is not on the screen.
+        if (event->type() == QEvent::Paint && main->isVisible() && mark("paint")) {
+            m_main = main;
+            // Runs once the whole window is painted and flushed.
+            QTimer::singleShot(0, this, [this] { mainShown(); });
+        }
+    }
+
     void mainShown()
     {
-        m_shown = nowMs();
+        mark("shown");
         m_atShown = usage();
         if (!m_main) {
-            report(-1, 0, m_atShown);
+            report();
             return;
         }
-        // The view of all records, as a user's first click would ask for it,
-        // up to its painted lists: until a pass of the event loop delivers
-        // nothing twice running. No hand clicks within 200 ms of a window
-        // appearing; the program may use that time.
+        // No hand clicks within 200 ms of a window appearing; the program may
+        // use that time.
         QTimer::singleShot(200, this, [this] { firstView(); });
+    }
+
+    // Runs `command` and the event loop until `target` has painted and a
+    // pass of the loop delivers nothing twice running. Wall and CPU ms.
+    template <typename F> std::pair<double, double> timeToPainted(QWidget* target, F command)
+    {
+        m_paintTarget = target;
+        m_targetPainted = false;
+        const double cpu = usage().cpuMs;
+        const double before = nowMs();
+        command();
+        // Wakes the loop should the platform never paint the target.
+        QTimer guard;
+        guard.start(50);
+        QElapsedTimer waited;
+        waited.start();
+        for (int quiet = 0; quiet < 2 && waited.elapsed() < 5000;) {
+            const long events = m_events;
+            QCoreApplication::processEvents(m_targetPainted ? QEventLoop::AllEvents
+                                                            : QEventLoop::WaitForMoreEvents);
+            quiet = m_targetPainted && m_events == events ? quiet + 1 : 0;
+        }
+        const double wall = nowMs() - before;
+        m_paintTarget = nullptr;
+        return {m_targetPainted ? wall : -1.0, usage().cpuMs - cpu};
     }
 
     void firstView()
     {
-        const Usage atClick = usage();
-        const double before = nowMs();
-        m_main->ACom(5);
-        for (int quiet = 0; quiet < 2;) {
-            const long events = m_events;
-            QCoreApplication::processEvents();
-            quiet = m_events == events ? quiet + 1 : 0;
-        }
-        const double all = nowMs();
-        m_firstAll = all - before;
-        m_cpuFirstAll = usage().cpuMs - atClick.cpuMs;
-        const Usage atAll = usage();
-        report(all, m_main->animeBox()->recordModel()->rowCount(), atAll);
+        const auto [wall, cpu] =
+            timeToPainted(m_main->animeBox()->viewport(), [this] { m_main->ACom(5); });
+        m_firstAll = wall;
+        m_cpuFirstAll = cpu;
+        m_atAll = usage();
+        m_rows = m_main->animeBox()->recordModel()->rowCount();
+        QTimer::singleShot(200, this, [this] { firstEditor(); });
     }
 
-    void report(double all, int rows, const Usage& atAll)
+    QAction* menuItem(const char* name) const
     {
-        const double t0 = launchMs();
-        std::printf("PROBE loaded=%.3f splash=%.3f tick=%.3f paint=%.3f shown=%.3f all=%.3f "
-                    "cpu_shown=%.3f peak_shown_kb=%ld rss_shown_kb=%ld peak_all_kb=%ld "
-                    "rss_all_kb=%ld anon_all_kb=%ld file_all_kb=%ld rows=%d first_all_ms=%.3f "
-                    "cpu_tick=%.3f cpu_first_all=%.3f\n",
-                    g_loaded - t0, m_splashShown - t0, m_tick - t0, m_paint - t0, m_shown - t0,
-                    all < 0 ? -1.0 : all - t0, m_atShown.cpuMs, m_atShown.peakKb, m_atShown.rss.all,
-                    atAll.peakKb, atAll.rss.all, atAll.rss.anon, atAll.rss.file, rows, m_firstAll,
-                    m_cpuTick, m_cpuFirstAll);
-        std::fflush(stdout);
-        std::_Exit(0);
+        return m_main ? m_main->menuCom()->findChild<QAction*>(QLatin1String(name)) : nullptr;
     }
 
+    // "编辑" on the current record, the first of all records.
+    void firstEditor()
+    {
+        Form2* editor = topLevel<Form2>();
+        QAction* edit = menuItem("MenuCom2");
+        if (editor && edit) {
+            const auto [wall, cpu] = timeToPainted(editor, [edit] { edit->trigger(); });
+            m_firstEditor = wall;
+            m_cpuFirstEditor = cpu;
+            editor->Form2_Close();
+        }
+        QTimer::singleShot(200, this, [this] { firstStatistics(); });
+    }
+
+    // "统计查询": the statistics counted into a window shown for the first time.
+    void firstStatistics()
+    {
+        Form3* find = topLevel<Form3>();
+        QAction* open = menuItem("MenuCom7");
+        if (find && open) {
+            const auto [wall, cpu] = timeToPainted(find, [open] { open->trigger(); });
+            m_firstStats = wall;
+            m_cpuFirstStats = cpu;
+        }
+        report();
+    }
+
+    void report()
+    {
+        const double t0 = ProbeClock::launchMs();
+        ProbeClock::Report r;
+        r.add("loaded", g_loaded - t0);
+        for (const auto& [name, at] : m_marks)
+            r.add(name, at - t0);
+        r.add("cpu_shown", m_atShown.cpuMs);
+        r.add("cpu_tick", m_cpuTick);
+        r.add("peak_shown_kb", double(m_atShown.peakKb));
+        r.add("rss_shown_kb", double(m_atShown.rss.all));
+        r.add("peak_all_kb", double(m_atAll.peakKb));
+        r.add("rss_all_kb", double(m_atAll.rss.all));
+        r.add("anon_all_kb", double(m_atAll.rss.anon));
+        r.add("file_all_kb", double(m_atAll.rss.file));
+        r.add("rows", m_rows);
+        r.add("first_all_ms", m_firstAll);
+        r.add("cpu_first_all", m_cpuFirstAll);
+        r.add("first_editor_ms", m_firstEditor);
+        r.add("cpu_first_editor", m_cpuFirstEditor);
+        r.add("first_stats_ms", m_firstStats);
+        r.add("cpu_first_stats", m_cpuFirstStats);
+        r.printAndExit();
+    }
+
+    std::map<std::string, double> m_marks;
     QPointer<QTimer> m_splashTimer;
     QPointer<Form1> m_main;
-    double m_splashShown = -1;
-    double m_tick = -1;
-    double m_paint = -1;
-    double m_shown = -1;
-    double m_firstAll = -1;
-    double m_cpuTick = -1;
-    double m_cpuFirstAll = -1;
+    QObject* m_paintTarget = nullptr;
+    bool m_targetPainted = false;
+    int m_findMsgPalettes = 0;
     long m_events = 0;
+    int m_rows = 0;
+    double m_cpuTick = -1;
+    double m_firstAll = -1;
+    double m_cpuFirstAll = -1;
+    double m_firstEditor = -1;
+    double m_cpuFirstEditor = -1;
+    double m_firstStats = -1;
+    double m_cpuFirstStats = -1;
     Usage m_atShown;
+    Usage m_atAll;
 };
 
 void installProbe()

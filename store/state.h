@@ -7,6 +7,7 @@
 #include "table_history.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 class CatalogueReadAhead;
@@ -100,6 +101,10 @@ struct State
 
     // The record table is large; keep it off the stack.
     static std::unique_ptr<State> create() { return std::make_unique<State>(); }
+    // A new table is written whole as it is built: on huge pages where the
+    // system has them, one page fault instead of one per 4 KiB.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 };
 
 // Field numbers of a record.

@@ -1,13 +1,76 @@
 #include "app_setup.h"
 
 #include "accessibility.h"
+#include "pictures.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
+#include <QPainter>
 #include <QTranslator>
+
+#include <array>
+
+namespace {
+
+// The program's icon, each size read the first time a window asks for it.
+// QIcon::addFile opens every file at once, which would cost the first frame
+// several milliseconds for sizes that no window may show.
+class ProgramIconEngine : public QIconEngine
+{
+public:
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QString key() const override { return QStringLiteral("MireldaProgramIcon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int side : Sides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::min(std::min(size.width(), size.height()), Sides.back());
+        return {side, side};
+    }
+
+    // The smallest size that is large enough, scaled down when it is larger.
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int want = std::min(size.width(), size.height());
+        int side = Sides.back();
+        for (int s : Sides) {
+            if (s >= want) {
+                side = s;
+                break;
+            }
+        }
+        const QPixmap picture = LoadPicture(QStringLiteral(":/icons/mirelda-%1.png").arg(side));
+        const QSize actual = actualSize(size, QIcon::Normal, QIcon::Off);
+        if (picture.isNull() || picture.deviceIndependentSize().toSize() == actual)
+            return picture;
+        const qreal ratio = picture.devicePixelRatio();
+        QPixmap smaller =
+            picture.scaled(actual * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        smaller.setDevicePixelRatio(ratio);
+        return smaller;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    static constexpr std::array<int, 6> Sides = {16, 32, 48, 64, 128, 256};
+};
+
+} // namespace
 
 void setupApplication(QApplication& app)
 {
@@ -38,8 +101,5 @@ void setupApplication(QApplication& app)
     base.setPixelSize(12);
     app.setFont(base);
 
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/mirelda-%1.png").arg(size), QSize(size, size));
-    app.setWindowIcon(icon);
+    app.setWindowIcon(QIcon(new ProgramIconEngine));
 }

@@ -4,21 +4,43 @@
 
 #include "window_util.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
+
+#include <utility>
 
 Form0::Form0(std::function<void()> load, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      m_load(std::move(load)), m_picture(LoadPicture(QStringLiteral(":/Splash.jpg")))
+      m_load(std::move(load)), m_raw(LoadRawPicture(QStringLiteral(":/Splash.jpg")))
 {
     setObjectName(QStringLiteral("Form0"));
+    if (m_raw.isNull())
+        m_picture = LoadPicture(QStringLiteral(":/Splash.jpg"));
     setFixedSize(500, 300);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setEnabled(false);
     centerOnScreen(this);
+    // A splash shows its icon nowhere, but a platform window is made with the
+    // program's icon, decoding all six sizes, before it takes its own. Made
+    // with a plain one of its own and without the program's, the first frame
+    // waits for none of that.
+    // Only at the start: the program's icon is not taken away from windows
+    // already open.
+    QPixmap plain(16, 16);
+    plain.fill(Qt::transparent);
+    setWindowIcon(QIcon(plain));
+    if (QApplication::topLevelWidgets() == QWidgetList{this}) {
+        const QIcon program = QGuiApplication::windowIcon();
+        QGuiApplication::setWindowIcon(QIcon());
+        winId();
+        QGuiApplication::setWindowIcon(program);
+    }
 
     m_timer.setInterval(100);
     m_timer.setSingleShot(false);
@@ -53,10 +75,21 @@ void Form0::closeEvent(QCloseEvent* e)
     e->ignore();
 }
 
+QPixmap Form0::backgroundPicture() const
+{
+    return m_raw.isNull() ? m_picture : QPixmap::fromImage(m_raw);
+}
+
 void Form0::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (!m_picture.isNull())
-        p.drawPixmap(0, 0, m_picture);
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (!m_raw.isNull())
+            p.drawImage(0, 0, m_raw);
+        else if (!m_picture.isNull())
+            p.drawPixmap(0, 0, m_picture);
+    }
+    if (!std::exchange(m_painted, true))
+        emit firstPainted();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -18,8 +19,12 @@ public:
     void Load();
     QTimer* timer() { return &m_timer; }
     // The picture drawn behind the controls, as loaded for this screen.
-    QPixmap backgroundPicture() const { return m_picture; }
+    QPixmap backgroundPicture() const;
     void setVisible(bool visible) override;
+
+signals:
+    // The first frame is painted: the window is on the screen.
+    void firstPainted();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -28,6 +33,9 @@ protected:
 private:
     std::function<void()> m_load;
     bool m_inSetVisible = false;
+    bool m_painted = false;
     QTimer m_timer;
+    // The picture compiled in as pixels; on a scaled screen the @2x JPEG.
+    QImage m_raw;
     QPixmap m_picture;
 };

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include "raw_pictures.h"
+
 #include <QGuiApplication>
 #include <QPixmapCache>
 
@@ -15,6 +17,9 @@ static QPixmap loadUncached(const QString& path, bool sharp)
             }
         }
     }
+    const QImage raw = LoadRawPicture(path);
+    if (!raw.isNull())
+        return QPixmap::fromImage(raw);
     return QPixmap(path);
 }
 
@@ -30,4 +35,17 @@ QPixmap LoadPicture(const QString& path)
         QPixmapCache::insert(key, picture);
     }
     return picture;
+}
+
+QImage LoadRawPicture(const QString& path)
+{
+    if (qApp && qApp->devicePixelRatio() > 1.0)
+        return {};
+    for (int i = 0; i < RawPictureCount; ++i) {
+        const RawPicture& raw = RawPictures[i];
+        if (path == QStringView(raw.path))
+            return QImage(reinterpret_cast<const uchar*>(raw.pixels), raw.width, raw.height,
+                          raw.width * 4, QImage::Format_RGB32);
+    }
+    return {};
 }

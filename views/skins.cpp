@@ -7,26 +7,29 @@ int SkinForHour(int hour)
     return hour > 6 && hour < 17 ? 1 : 2;
 }
 
-void CheckSkin(State& s, const SkinTargets& screen)
+int SkinAt(const QDateTime& now)
 {
     // The hour is read from the fixed 24-hour form whatever the locale says.
-    const int hour = screen.clock.now().time().toString(QStringLiteral("hh:mm:ss")).left(2).toInt();
-    if (SkinForHour(hour) == 1)
+    return SkinForHour(now.time().toString(QStringLiteral("hh:mm:ss")).left(2).toInt());
+}
+
+void CheckSkin(State& s, const SkinTargets& screen)
+{
+    if (SkinAt(screen.clock.now()) == 1)
         SkinDay(s, screen);
     else
         SkinNight(s, screen);
 }
 
-static void applySkin(State& s, const SkinTargets& screen, int skin)
+SkinLook SkinLookOf(int skin, ActiveList focusList)
 {
-    if (s.SkinNo == skin)
-        return;
-    s.SkinNo = skin;
     const QString n = QString::number(skin);
-    screen.main.setBackground(BackgroundPicture(skin, s.FocusList));
-    screen.skin.setCoverPictures(QStringLiteral("SkinCom") + n, QStringLiteral("SkinAnime") + n,
-                                 QStringLiteral("SkinSub") + n);
-    SkinScreen::FindSkin find;
+    SkinLook look;
+    look.background = BackgroundPicture(skin, focusList);
+    look.comPad = QStringLiteral("SkinCom") + n;
+    look.animePad = QStringLiteral("SkinAnime") + n;
+    look.subPad = QStringLiteral("SkinSub") + n;
+    SkinScreen::FindSkin& find = look.find;
     find.colour = skin == 1 ? DayBoxColour : NightBoxColour;
     find.background = QStringLiteral("SkinMain") + n;
     const char letters[] = "ABCD";
@@ -36,7 +39,18 @@ static void applySkin(State& s, const SkinTargets& screen, int skin)
     }
     find.findCom = QStringLiteral("SkinFindCom") + n;
     find.findPad = QStringLiteral("SkinFindPad") + n;
-    screen.skin.setFindSkin(find);
+    return look;
+}
+
+static void applySkin(State& s, const SkinTargets& screen, int skin)
+{
+    if (s.SkinNo == skin)
+        return;
+    s.SkinNo = skin;
+    const SkinLook look = SkinLookOf(skin, s.FocusList);
+    screen.main.setBackground(look.background);
+    screen.skin.setCoverPictures(look.comPad, look.animePad, look.subPad);
+    screen.skin.setFindSkin(look.find);
 }
 
 void SkinDay(State& s, const SkinTargets& screen)

@@ -7,6 +7,19 @@
 
 // Skin for an hour: 1 day (07:00 to 16:59), 2 night.
 int SkinForHour(int hour);
+// The skin of the moment `now`, its hour read from the fixed 24-hour form.
+int SkinAt(const QDateTime& now);
+
+// The pictures and colours a skin puts on the windows, by picture name.
+struct SkinLook
+{
+    QString background; // the main window's, for the active list given
+    QString comPad;
+    QString animePad;
+    QString subPad;
+    SkinScreen::FindSkin find;
+};
+SkinLook SkinLookOf(int skin, ActiveList focusList);
 // Everything a skin change paints: the main window's background and covers,
 // the find window and the clock label.
 struct SkinTargets

@@ -3,10 +3,14 @@
 #include "form0.h"
 #include "form1.h"
 #include "lifecycle.h"
+#include "pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -47,6 +51,75 @@ private slots:
         QVERIFY(!splash.timer()->isActive());
         QTest::qWait(300);
         QCOMPARE(loads, 1);
+    }
+
+    // The splash's picture is compiled in as raw pixels: drawn, it is the
+    // JPEG's picture to the pixel.
+    void splashDrawsItsPicture()
+    {
+        Form0 splash([] {});
+        splash.timer()->stop();
+        const QImage jpeg =
+            QImage(QStringLiteral(":/Splash.jpg")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(jpeg.size(), QSize(500, 300));
+        QImage drawn(splash.size(), QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        splash.render(&drawn);
+        QCOMPARE(drawn, jpeg);
+    }
+
+    // Every JPEG of one scale comes as the pixels decoded at build time, and
+    // they are the JPEG's own to the pixel.
+    void everyPictureLoadsAsItsJpeg_data()
+    {
+        QTest::addColumn<QString>("path");
+        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        int rows = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QLatin1String("@2x"))) {
+                QTest::newRow(qPrintable(path)) << path;
+                ++rows;
+            }
+        }
+        QVERIFY(rows >= 40);
+    }
+    void everyPictureLoadsAsItsJpeg()
+    {
+        QFETCH(QString, path);
+        const QImage raw = LoadRawPicture(path);
+        QVERIFY(!raw.isNull());
+        const QImage jpeg = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!jpeg.isNull());
+        QCOMPARE(raw, jpeg);
+        QCOMPARE(LoadPicture(path).toImage().convertToFormat(QImage::Format_RGB32), jpeg);
+    }
+
+    // The program's icon, read a size at a time when asked for.
+    void programIconInEverySize_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("drawn");
+        for (int side : {16, 32, 48, 64, 128, 256})
+            QTest::addRow("%d", side) << side << side;
+        QTest::newRow("24 from 32") << 24 << 32;
+        QTest::newRow("512 as 256") << 512 << 256;
+    }
+    void programIconInEverySize()
+    {
+        QFETCH(int, side);
+        QFETCH(int, drawn);
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(icon.availableSizes(),
+                 QList<QSize>({{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        const QImage got = icon.pixmap(QSize(side, side)).toImage();
+        const QImage png(QStringLiteral(":/icons/mirelda-%1.png").arg(drawn));
+        QVERIFY(!png.isNull());
+        QCOMPARE(got.size(), QSize(drawn, drawn).boundedTo(QSize(side, side)));
+        if (side == drawn || side > drawn)
+            QCOMPARE(got.convertToFormat(QImage::Format_ARGB32),
+                     png.convertToFormat(QImage::Format_ARGB32));
     }
 
     void realMessageBoxHasChineseButtonsAndDefault()
