@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QFileInfo>
 
+#include <utility>
+
 bool OfferRecovery(State& s, const Screens& screen)
 {
     if (!QFileInfo::exists(RecoveryPath(s.DataDir)))
@@ -73,6 +75,12 @@ void RecoveryKeeper::tellFailuresTo(Questions& ask, const Clock& clock)
 
 LockAttempt RecoveryKeeper::lockCatalogue()
 {
+    if (const auto ahead = std::exchange(m_lockAhead, nullptr)) {
+        LockAttempt attempt;
+        m_lock = ahead->take(m_state.DataDir, &attempt);
+        if (m_lock)
+            return attempt;
+    }
     m_lock = std::make_unique<CatalogueLock>(m_state.DataDir);
     return m_lock->attempt();
 }

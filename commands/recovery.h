@@ -46,6 +46,9 @@ public:
     // How the file reaches the disk; tests give one that fails.
     void setWriter(CatalogueWriter& writer) { m_writer = &writer; }
 
+    // The lock already being tried since the program started; the first
+    // lockCatalogue() takes its outcome.
+    void lockAhead(std::unique_ptr<CatalogueLockAhead> ahead) { m_lockAhead = std::move(ahead); }
     LockAttempt lockCatalogue() override;
     LockAttempt takeOverLock() override;
     void keepChanges() override;
@@ -76,6 +79,7 @@ private:
     QDateTime now() const;
 
     State& m_state;
+    std::unique_ptr<CatalogueLockAhead> m_lockAhead;
     std::unique_ptr<CatalogueLock> m_lock;
     QTimer m_timer;
     bool m_keeping = false;

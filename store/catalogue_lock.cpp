@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -123,4 +124,33 @@ bool CatalogueLock::tryLock()
     const Outcome o = attempt().outcome;
     // Where no lock can be made, a window cannot make one either.
     return o != Outcome::HeldHere && o != Outcome::HeldElsewhere;
+}
+
+CatalogueLockAhead::CatalogueLockAhead(const QString& dir)
+    : m_dir(QFileInfo(dir).absoluteFilePath()), m_lock(std::make_unique<CatalogueLock>(dir))
+{
+    try {
+        m_attempt =
+            std::async(std::launch::async, [lock = m_lock.get()] { return lock->attempt(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the lock is tried when it is asked for.
+    }
+}
+
+CatalogueLockAhead::~CatalogueLockAhead()
+{
+    if (m_attempt.valid())
+        m_attempt.wait();
+}
+
+std::unique_ptr<CatalogueLock> CatalogueLockAhead::take(const QString& dir, LockAttempt* attempt)
+{
+    if (!m_lock || QFileInfo(dir).absoluteFilePath() != m_dir) {
+        if (m_attempt.valid())
+            m_attempt.wait();
+        m_lock.reset();
+        return nullptr;
+    }
+    *attempt = m_attempt.valid() ? m_attempt.get() : m_lock->attempt();
+    return std::move(m_lock);
 }

@@ -3,6 +3,9 @@
 #include <QLockFile>
 #include <QString>
 
+#include <future>
+#include <memory>
+
 // What trying to take the catalogue's lock found.
 struct LockAttempt
 {
@@ -53,4 +56,26 @@ private:
 
     QString m_path;
     QLockFile m_file;
+};
+
+// The lock tried on a thread of its own from the program's first moment: the
+// lock file is synced to the disk, and that wait overlaps the start of the
+// interface instead of coming before the first window.
+class CatalogueLockAhead
+{
+public:
+    explicit CatalogueLockAhead(const QString& dir);
+    // Waits for the attempt; a lock never taken from here is let go.
+    ~CatalogueLockAhead();
+    CatalogueLockAhead(const CatalogueLockAhead&) = delete;
+    CatalogueLockAhead& operator=(const CatalogueLockAhead&) = delete;
+
+    // For `dir`, the folder it was made for: the attempt's outcome, and the
+    // lock, held if it was taken. Otherwise nullptr.
+    std::unique_ptr<CatalogueLock> take(const QString& dir, LockAttempt* attempt);
+
+private:
+    QString m_dir;
+    std::unique_ptr<CatalogueLock> m_lock;
+    std::future<LockAttempt> m_attempt;
 };

@@ -94,26 +94,33 @@ private slots:
         QTest::addColumn<QList<Answer>>("answers");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("takenOver");
+        QTest::addColumn<bool>("ahead"); // tried on its thread from the program's start
 
         const QStringList opens{"showSplash"};
         const QStringList refused{"message:资料库已打开", "endProgram"};
-        QTest::newRow("empty (a power cut just after it was made)")
-            << "empty" << QList<Answer>{} << opens << true;
-        QTest::newRow("garbled") << "garbled" << QList<Answer>{} << opens << true;
-        QTest::newRow("empty, its running program still writing it")
-            << "writing" << QList<Answer>{} << refused << false;
-        QTest::newRow("dead process of this computer")
-            << "dead" << QList<Answer>{} << opens << true;
-        QTest::newRow("running program of this computer")
-            << "live" << QList<Answer>{} << refused << false;
-        QTest::newRow("other computer, No")
-            << "other" << QList<Answer>{Answer::No} << refused.mid(0, 1) + QStringList{"endProgram"}
-            << false;
-        QTest::newRow("other computer, unanswered")
-            << "other" << QList<Answer>{Answer::Cancel} << refused << false;
-        QTest::newRow("other computer, Yes")
-            << "other" << QList<Answer>{Answer::Yes}
-            << QStringList{"message:资料库已打开", "showSplash"} << true;
+        for (const bool ahead : {false, true}) {
+            const auto row = [ahead](const char* name) {
+                return &QTest::newRow(
+                    qPrintable(QString::fromUtf8(name) + (ahead ? ", tried ahead" : "")));
+            };
+            *row("empty (a power cut just after it was made)")
+                << "empty" << QList<Answer>{} << opens << true << ahead;
+            *row("garbled") << "garbled" << QList<Answer>{} << opens << true << ahead;
+            *row("empty, its running program still writing it")
+                << "writing" << QList<Answer>{} << refused << false << ahead;
+            *row("dead process of this computer")
+                << "dead" << QList<Answer>{} << opens << true << ahead;
+            *row("running program of this computer")
+                << "live" << QList<Answer>{} << refused << false << ahead;
+            *row("other computer, No")
+                << "other" << QList<Answer>{Answer::No}
+                << refused.mid(0, 1) + QStringList{"endProgram"} << false << ahead;
+            *row("other computer, unanswered")
+                << "other" << QList<Answer>{Answer::Cancel} << refused << false << ahead;
+            *row("other computer, Yes")
+                << "other" << QList<Answer>{Answer::Yes}
+                << QStringList{"message:资料库已打开", "showSplash"} << true << ahead;
+        }
     }
 
     void lockFileAtStart()
@@ -122,6 +129,7 @@ private slots:
         QFETCH(QList<Answer>, answers);
         QFETCH(QStringList, log);
         QFETCH(bool, takenOver);
+        QFETCH(bool, ahead);
 
         write("Anime.ini", CatalogueOf(2));
         const QString lockPath = p("Anime.ini.lock");
@@ -156,6 +164,8 @@ private slots:
         ScriptedScreen fake;
         fake.answers = answers;
         RecoveryKeeper keeper(*s);
+        if (ahead)
+            keeper.lockAhead(std::make_unique<CatalogueLockAhead>(m_dir->path()));
         Main(*s, WithGuard(fake, keeper));
         if (writing >= 0)
             ::close(writing);
@@ -173,6 +183,26 @@ private slots:
         else
             QCOMPARE(after, before);
         QCOMPARE(read("Anime.ini"), CatalogueOf(2));
+    }
+
+    // A lock tried ahead is let go when nobody takes it, or when the start
+    // asks for another folder's.
+    void lockAheadLetGo()
+    {
+        const QString lockPath = p("Anime.ini.lock");
+        {
+            CatalogueLockAhead ahead(m_dir->path());
+        }
+        QVERIFY(!QFile::exists(lockPath));
+
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        CatalogueLockAhead ahead(m_dir->path());
+        LockAttempt attempt;
+        QVERIFY(!ahead.take(other.path(), &attempt));
+        QVERIFY(!QFile::exists(lockPath));
+        CatalogueLock here(m_dir->path());
+        QCOMPARE(here.attempt().outcome, LockAttempt::Outcome::Taken);
     }
 
     // A lock that cannot be made stops the start and says why; only a folder
