@@ -349,7 +349,10 @@ private slots:
         server.start(xvfb,
                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                       QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                      // Between two screenshots and two starts the server may
+                      // have no client; a reset then could refuse the next start.
+                      QStringLiteral("-noreset")});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
         const QString display = u':' + QString::fromLatin1(server.readLine()).trimmed();
