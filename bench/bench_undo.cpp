@@ -102,33 +102,40 @@ void BM_Core_RefreshList(benchmark::State& st)
 BENCHMARK(BM_Core_RefreshList)->Unit(benchmark::kMillisecond);
 
 // kind: 0 the command, 1 its undo, 2 its redo; the other two run untimed.
+// Ends with the table as it began and no step kept.
+template <typename Command>
+void timeStep(benchmark::State& st, int kind, State& s, const Screens& screen, Command command)
+{
+    if (kind != 0)
+        command();
+    for (auto _ : st) {
+        if (kind == 0) {
+            command();
+            st.PauseTiming();
+            Undo(s, screen);
+            st.ResumeTiming();
+        } else if (kind == 1) {
+            Undo(s, screen);
+            st.PauseTiming();
+            Redo(s, screen);
+            st.ResumeTiming();
+        } else {
+            st.PauseTiming();
+            Undo(s, screen);
+            st.ResumeTiming();
+            Redo(s, screen);
+        }
+    }
+    if (s.History.canUndo())
+        Undo(s, screen);
+    s.History.clear();
+}
+
 void BM_Core_Delete(benchmark::State& st, int kind)
 {
     Core& c = core();
     State& s = *c.s;
-    if (kind != 0)
-        deleteFirst(s, c.yes);
-    for (auto _ : st) {
-        if (kind == 0) {
-            deleteFirst(s, c.yes);
-            st.PauseTiming();
-            Undo(s, c.yes);
-            st.ResumeTiming();
-        } else if (kind == 1) {
-            Undo(s, c.yes);
-            st.PauseTiming();
-            Redo(s, c.yes);
-            st.ResumeTiming();
-        } else {
-            st.PauseTiming();
-            Undo(s, c.yes);
-            st.ResumeTiming();
-            Redo(s, c.yes);
-        }
-    }
-    if (s.History.canUndo())
-        Undo(s, c.yes);
-    s.History.clear();
+    timeStep(st, kind, s, c.yes, [&] { deleteFirst(s, c.yes); });
     st.counters["records"] = s.RecCount;
 }
 BENCHMARK_CAPTURE(BM_Core_Delete, command, 0)->Unit(benchmark::kMillisecond);
@@ -140,29 +147,7 @@ void BM_Core_Edit(benchmark::State& st, int kind)
     Core& c = core();
     State& s = *c.s;
     const QString synopsis = newSynopsis();
-    if (kind != 0)
-        editSynopsis(s, c.yes, synopsis);
-    for (auto _ : st) {
-        if (kind == 0) {
-            editSynopsis(s, c.yes, synopsis);
-            st.PauseTiming();
-            Undo(s, c.yes);
-            st.ResumeTiming();
-        } else if (kind == 1) {
-            Undo(s, c.yes);
-            st.PauseTiming();
-            Redo(s, c.yes);
-            st.ResumeTiming();
-        } else {
-            st.PauseTiming();
-            Undo(s, c.yes);
-            st.ResumeTiming();
-            Redo(s, c.yes);
-        }
-    }
-    if (s.History.canUndo())
-        Undo(s, c.yes);
-    s.History.clear();
+    timeStep(st, kind, s, c.yes, [&] { editSynopsis(s, c.yes, synopsis); });
 }
 BENCHMARK_CAPTURE(BM_Core_Edit, command, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Core_Edit, undo, 1)->Unit(benchmark::kMillisecond);
