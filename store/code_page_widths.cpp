@@ -2,11 +2,7 @@
 
 #include <QByteArray>
 
-CodePageWidths::CodePageWidths() : m_enc("GBK")
-{
-    if (!m_enc.isValid())
-        m_enc = QStringEncoder("GB18030");
-}
+CodePageWidths::CodePageWidths() = default;
 
 CodePageWidths::CodePageWidths(const CodePageWidths& other) : CodePageWidths()
 {
@@ -36,10 +32,20 @@ int CodePageWidths::columns(char32_t c)
 
 // Two bytes, or the single byte 0; a four-byte GB18030 code, a dropped
 // character or a substitute is not in code page 936.
+void CodePageWidths::open()
+{
+    if (m_enc)
+        return;
+    m_enc.emplace("GBK");
+    if (!m_enc->isValid())
+        m_enc.emplace("GB18030");
+}
+
 bool CodePageWidths::isWide(char16_t c)
 {
-    if (!m_enc.isValid() || QChar::isSurrogate(c))
+    open();
+    if (!m_enc->isValid() || QChar::isSurrogate(c))
         return false;
-    const QByteArray b = m_enc.encode(QStringView(&c, 1));
+    const QByteArray b = m_enc->encode(QStringView(&c, 1));
     return b.size() == 2 || (b.size() == 1 && b[0] == 0);
 }

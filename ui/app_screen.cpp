@@ -178,6 +178,8 @@ void AppScreen::buildAhead()
                 w->winId();
             }
         }
+        // The synopsis's first page would otherwise open it.
+        m_state.Widths.open();
         m_ahead.dressed = true;
     } else if (m_ahead.rendered < 3) {
         // Drawn once where nobody sees it: the fonts' glyphs, the pictures'
