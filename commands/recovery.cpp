@@ -54,8 +54,7 @@ bool OfferRecovery(State& s, const Screens& screen)
     return true;
 }
 
-RecoveryKeeper::RecoveryKeeper(State& state, QObject* parent)
-    : QObject(parent), m_state(state), m_snapshot(State::create())
+RecoveryKeeper::RecoveryKeeper(State& state, QObject* parent) : QObject(parent), m_state(state)
 {
     m_timer.setInterval(CheckInterval);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryKeeper::check);
@@ -146,6 +145,9 @@ void RecoveryKeeper::startWrite()
 {
     m_written = m_state.Changes;
     m_retry = false;
+    // Made at the first write: the start of the program does not wait for it.
+    if (!m_snapshot)
+        m_snapshot = State::create();
     // Texts are shared, not copied; the copy costs the window well under a frame.
     m_snapshot->AnimeData = m_state.AnimeData;
     m_snapshot->RecCount = m_state.RecCount;
