@@ -126,31 +126,31 @@ bool CatalogueLock::tryLock()
     return o != Outcome::HeldHere && o != Outcome::HeldElsewhere;
 }
 
-CatalogueLockAhead::CatalogueLockAhead(const QString& dir)
-    : m_dir(QFileInfo(dir).absoluteFilePath()), m_lock(std::make_unique<CatalogueLock>(dir))
+CatalogueLockAhead::CatalogueLockAhead(const QString& dir) : m_dir(dir)
 {
-    try {
-        m_attempt =
-            std::async(std::launch::async, [lock = m_lock.get()] { return lock->attempt(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the lock is tried when it is asked for.
-    }
+    // Even the lock's paths are made on the thread: the interface waits for none of it.
+    // Without a thread the lock is tried when it is asked for.
+    m_tried = std::async(std::launch::async | std::launch::deferred, [dir] {
+        Tried t{std::make_unique<CatalogueLock>(dir), {}};
+        t.attempt = t.lock->attempt();
+        return t;
+    });
 }
 
-CatalogueLockAhead::~CatalogueLockAhead()
-{
-    if (m_attempt.valid())
-        m_attempt.wait();
-}
+// The future of an attempt on its thread waits for it; a lock taken there
+// and never taken from here is let go with it.
+CatalogueLockAhead::~CatalogueLockAhead() = default;
 
 std::unique_ptr<CatalogueLock> CatalogueLockAhead::take(const QString& dir, LockAttempt* attempt)
 {
-    if (!m_lock || QFileInfo(dir).absoluteFilePath() != m_dir) {
-        if (m_attempt.valid())
-            m_attempt.wait();
-        m_lock.reset();
+    if (!m_tried.valid())
+        return nullptr;
+    const bool same = QFileInfo(dir).absoluteFilePath() == QFileInfo(m_dir).absoluteFilePath();
+    if (!same) {
+        m_tried = {};
         return nullptr;
     }
-    *attempt = m_attempt.valid() ? m_attempt.get() : m_lock->attempt();
-    return std::move(m_lock);
+    Tried t = m_tried.get();
+    *attempt = t.attempt;
+    return std::move(t.lock);
 }

@@ -75,7 +75,11 @@ public:
     std::unique_ptr<CatalogueLock> take(const QString& dir, LockAttempt* attempt);
 
 private:
+    struct Tried
+    {
+        std::unique_ptr<CatalogueLock> lock;
+        LockAttempt attempt;
+    };
     QString m_dir;
-    std::unique_ptr<CatalogueLock> m_lock;
-    std::future<LockAttempt> m_attempt;
+    std::future<Tried> m_tried;
 };
