@@ -61,9 +61,15 @@ void Main(State& s, const Screens& screen)
         screen.program.endProgram();
         return;
     }
-    // The splash window waits for its tick anyway: read the catalogue meanwhile.
     s.ReadAhead = std::make_shared<CatalogueReadAhead>(CataloguePath(s.DataDir));
     screen.program.showSplash();
+}
+
+void ReadAheadWhileSplashWaits(State& s)
+{
+    // The load takes the read-ahead away when it begins.
+    if (s.ReadAhead)
+        s.ReadAhead->start();
 }
 
 void Form0Load(State& s, const Screens& screen)

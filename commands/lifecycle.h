@@ -11,6 +11,9 @@ class CatalogueWriter;
 // Start of the program: shows the splash window in load mode, unless another
 // running program has the catalogue open.
 void Main(State& s, const Screens& screen);
+// The splash window of the start is on the screen: the catalogue is read while
+// it waits for its tick. Nothing once the load has begun.
+void ReadAheadWhileSplashWaits(State& s);
 // The splash window's single timer tick.
 void Form0Load(State& s, const Screens& screen);
 // Three-way exit question of the drawer's end button and Esc on the main list.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 struct CatalogueReadAhead::Parsed
 {
@@ -44,10 +45,14 @@ bool stillHolds(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-CatalogueReadAhead::CatalogueReadAhead(const QString& path) : m_path(path)
+CatalogueReadAhead::CatalogueReadAhead(const QString& path) : m_path(path) {}
+
+void CatalogueReadAhead::start()
 {
+    if (std::exchange(m_started, true))
+        return;
     try {
-        m_parsed = std::async(std::launch::async, [path] {
+        m_parsed = std::async(std::launch::async, [path = m_path] {
             auto parsed = std::make_unique<Parsed>();
             if (!ReadCatalogueBytes(path, &parsed->bytes))
                 return std::unique_ptr<Parsed>();

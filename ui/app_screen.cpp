@@ -158,6 +158,7 @@ void AppScreen::buildAhead()
         return;
     // One window a pass, so that the splash answers the display in between.
     if (!m_ahead.main) {
+        ReadAheadWhileSplashWaits(m_state);
         m_ahead.main = new Form1(m_state, *this);
     } else if (!m_ahead.find && !m_find) {
         m_ahead.find = new Form3(m_state, *this);

@@ -177,6 +177,10 @@ private slots:
         screen.answers = QList<Answer>(boxes, Answer::Yes);
         Main(*s, screen);
         QVERIFY(s->ReadAhead);
+        // Read only once the splash window is on the screen.
+        QVERIFY(!s->ReadAhead->started());
+        ReadAheadWhileSplashWaits(*s);
+        QVERIFY(s->ReadAhead->started());
         QTRY_VERIFY(s->ReadAhead->finished());
         if (atTick == "<missing>")
             QVERIFY(QFile::remove(path));

@@ -1,5 +1,6 @@
 #include "app_screen.h"
 #include "app_setup.h"
+#include "catalogue_read_ahead.h"
 #include "drawer.h"
 #include "find_window.h"
 #include "form0.h"
@@ -88,6 +89,8 @@ class TestWindowsAhead : public QObject
         QVERIFY(screen.splash());
         screen.splash()->timer()->stop();
         QTRY_VERIFY(builtAhead());
+        // The splash's first frame also started the catalogue's read-ahead.
+        QVERIFY(s.ReadAhead && s.ReadAhead->started());
         QVERIFY(!screen.mainWindow());
         screen.splash()->Load();
     }
