@@ -262,8 +262,10 @@ void printTimeline(bool baseline)
     for (const char* m : Marks)
         order.emplace_back(sampleMedian(Kind::Full, m), m);
     std::sort(order.begin(), order.end());
-    std::printf("  timeline of the full catalogue, ms since launch (floor's window %.1f):\n",
-                sampleMedian(Kind::Floor, "window"));
+    std::printf("  timeline of the full catalogue, ms since launch (the floor's: loaded %.1f, "
+                "app %.1f, painted %.1f, window %.1f):\n",
+                sampleMedian(Kind::Floor, "loaded"), sampleMedian(Kind::Floor, "app"),
+                sampleMedian(Kind::Floor, "paint"), sampleMedian(Kind::Floor, "window"));
     std::printf("    %-18s %9s%s\n", "", "this", baseline ? "  baseline" : "");
     for (const auto& [at, m] : order) {
         std::printf("    %-18s %9.1f", m, at);
