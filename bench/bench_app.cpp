@@ -417,6 +417,8 @@ int main(int argc, char** argv)
             startUpOptions().rounds = std::max(1, arg.section(u'=', 1).toInt());
         else if (arg.startsWith(QLatin1String("--baseline-probe=")))
             startUpOptions().baselineProbe = arg.section(u'=', 1);
+        else if (arg.startsWith(QLatin1String("--startup-catalogue=")))
+            startUpOptions().catalogue = arg.section(u'=', 1);
         else
             argv[kept++] = argv[i];
     }

@@ -55,6 +55,8 @@ struct StartUpOptions
 {
     int rounds = 15;
     QString baselineProbe;
+    // A catalogue file for the full runs instead of the generated one.
+    QString catalogue;
 };
 StartUpOptions& startUpOptions();
 void printStartUpSummary();

@@ -102,6 +102,20 @@ const char* tag(Kind k)
 // the empty one, also what showing any record at all costs.
 constexpr int WindowRecords = 20;
 
+// The generated catalogue, or the file given with --startup-catalogue.
+QByteArray startUpFullBytes()
+{
+    const QString path = startUpOptions().catalogue;
+    if (path.isEmpty())
+        return fullBytes();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return {};
+    }
+    return file.readAll();
+}
+
 struct StartRuns
 {
     std::map<Kind, std::vector<Sample>> samples;
@@ -117,14 +131,17 @@ const StartRuns& startRuns()
         const QString baseline = startUpOptions().baselineProbe;
         const QByteArray empty = BenchData::emptyCatalogueBytes();
         const QByteArray window = BenchData::fullCatalogueBytes(WindowRecords);
+        const QByteArray full = startUpFullBytes();
+        if (full.isEmpty())
+            return r;
         auto launch = [&](Kind k) {
             switch (k) {
             case Kind::Floor:
                 return runProbe(floor, empty);
             case Kind::Full:
-                return runProbe(program, fullBytes());
+                return runProbe(program, full);
             case Kind::Baseline:
-                return runProbe(baseline, fullBytes());
+                return runProbe(baseline, full);
             case Kind::Empty:
                 return runProbe(program, empty);
             case Kind::Window:
@@ -284,6 +301,8 @@ void printStartUpSummary()
         return;
     const bool baseline = r.count("start_shown_baseline") != 0;
     const double floor = r.at("start_shown_floor");
+    if (!startUpOptions().catalogue.isEmpty())
+        std::printf("\nThe full runs start over %s.", qPrintable(startUpOptions().catalogue));
     std::printf("\nStart-up, medians of %d rounds (floor, full%s, empty, %d records):\n",
                 startUpOptions().rounds, baseline ? ", baseline" : "", WindowRecords);
     for (const char* t : {"full", "baseline"}) {
