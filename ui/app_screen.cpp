@@ -148,8 +148,7 @@ void AppScreen::showMain()
     if (m_ended)
         return;
     if (!m_main) {
-        m_main = m_ahead.main ? m_ahead.main.data() : new Form1(m_state, *this);
-        m_ahead.main = nullptr;
+        m_main = takeAhead(m_ahead.main);
         connect(m_main, &Form1::unloadRequested, this, [this] {
             // Ending the program closes nothing through here.
             if (!m_ended)

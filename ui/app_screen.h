@@ -99,6 +99,13 @@ private:
     // the program ends first, they go unseen.
     void buildAhead();
     std::array<QWidget*, 3> aheadWindows() const;
+    // The window built ahead, handed over once; a new one when none was.
+    template <typename W> W* takeAhead(QPointer<W>& ahead)
+    {
+        W* w = ahead ? ahead.data() : new W(m_state, *this);
+        ahead = nullptr;
+        return w;
+    }
 
     State& m_state;
     RecoveryKeeper m_recovery;

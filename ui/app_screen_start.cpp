@@ -97,13 +97,11 @@ void AppScreen::createHiddenWindows()
     if (m_ended)
         return;
     if (!m_find) {
-        m_find = m_ahead.find ? m_ahead.find.data() : new Form3(m_state, *this);
-        m_ahead.find = nullptr;
+        m_find = takeAhead(m_ahead.find);
         if (m_findSkin)
             m_find->applySkin(*m_findSkin);
     }
     if (!m_editor) {
-        m_editor = m_ahead.editor ? m_ahead.editor.data() : new Form2(m_state, *this);
-        m_ahead.editor = nullptr;
+        m_editor = takeAhead(m_ahead.editor);
     }
 }
