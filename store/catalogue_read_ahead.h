@@ -11,9 +11,9 @@
 // The catalogue read and parsed on a thread of its own while the splash window
 // is up, so that the load behind it only has to take the result. The thread
 // starts when asked: not before the splash window is on the screen, whose
-// first frame it would slow. Parsing is a
-// pure function of the bytes, so the result stands for the file only while the
-// file holds exactly the bytes that were read; anything else is read again.
+// first frame it would slow. Parsing is a pure function of the bytes, so the
+// result stands for the file only while the file holds exactly the bytes that
+// were read; anything else is read again.
 class CatalogueReadAhead
 {
 public:
