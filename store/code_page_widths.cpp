@@ -30,8 +30,6 @@ int CodePageWidths::columns(char32_t c)
     return m_wide.test(u) ? 2 : 1;
 }
 
-// Two bytes, or the single byte 0; a four-byte GB18030 code, a dropped
-// character or a substitute is not in code page 936.
 void CodePageWidths::open()
 {
     if (m_enc)
@@ -41,6 +39,8 @@ void CodePageWidths::open()
         m_enc.emplace("GB18030");
 }
 
+// Two bytes, or the single byte 0; a four-byte GB18030 code, a dropped
+// character or a substitute is not in code page 936.
 bool CodePageWidths::isWide(char16_t c)
 {
     open();
