@@ -40,16 +40,25 @@ const char HelpText[] = R"(用法 / Usage:
       media and disc number are already there
   mirelda check [--strict] [CATALOGUE]
       检查碟库文件：记录数与编码，读不出时出错的位置、原因和损坏处之前能读出的记录数，
-      以及可疑之处（警告），如不在可选范围内的值、重复的片名、不是 GB18030 编码的字节
+      以及可疑之处（警告），如不在可选范围内的值、重复的片名、不是文件编码的字节
       check a catalogue file: its record count and encoding, where and why it
-      fails to read and how many records read before the damage, and what looks
+      fails to read and how many records repair can get back, and what looks
       wrong (warnings): values outside the fixed sets, repeated titles, bytes
-      that are not GB18030
+      that are no characters of its encoding
   mirelda repair [CATALOGUE]
       修复损坏的碟库：把损坏处之前能读出的记录写成新的 Anime.ini，
       损坏的文件改名保留为 Anime.ini.damaged-日期-时间，Backup.txt 不变
       repair a damaged catalogue: the records before the damage become the new
       Anime.ini, the damaged file is kept as Anime.ini.damaged-<date>-<time>
+  mirelda repair [--append] FILE [CATALOGUE]
+      从另一个文件（如 Anime.ini.damaged-…、Backup.txt）取回能读出的记录：写成新的
+      Anime.ini，现在的碟库先改名保留为 Anime.ini.before-repair-日期-时间；--append 则
+      加入现在的碟库（跳过已有的记录，先备份到 Backup.txt）。CATALOGUE 默认为 FILE 旁的
+      Anime.ini
+      take the readable records of another file (a damaged copy, a backup): they
+      become Anime.ini, the current one kept as Anime.ini.before-repair-<date>-<time>;
+      with --append they are added to it (records it has are skipped, backup first).
+      CATALOGUE defaults to the Anime.ini beside FILE
 
 CATALOGUE 为 Anime.ini 或其所在文件夹，默认为当前文件夹的 Anime.ini。
 CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
@@ -65,6 +74,7 @@ CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
   --mode append|replace        追加到碟库（默认）或取代全部记录 / append (default) or replace all records
   --keep-duplicates            追加时重复的记录也导入 / append duplicates as well
   --strict                     check 有警告时也以 1 退出 / check exits 1 on warnings too
+  --append                     repair FILE 时加入现在的碟库 / repair FILE adds to the catalogue
   -h, --help                   显示本帮助 / show this help
   -v, --version                显示版本 / show the version
 
@@ -108,14 +118,19 @@ QString cataloguePathOf(const QString& arg)
     return arg;
 }
 
-// For a damaged catalogue: what reads before the damage, and the way to keep it.
-QString readableBeforeDamage(const Catalogue::ParseDiagnosis& d)
+// For a damaged catalogue: what repair can take out of it, and how.
+QString repairHint(const QString& path, const Catalogue::Readable& readable)
 {
-    if (d.wholeRecords == 0)
+    if (readable.kept == 0)
         return QString();
-    return QStringLiteral("\n损坏处之前能读出 %1 条记录；用 mirelda repair "
-                          "可把它们写成新的 Anime.ini（损坏的文件改名保留）。")
-        .arg(d.wholeRecords);
+    const bool catalogue = QFileInfo(path).fileName() == u"Anime.ini";
+    return QStringLiteral("\n%1能读出 %2 条记录；用 %3 可把它们写成新的 Anime.ini（%4）。")
+        .arg(readable.mended ? QString() : QStringLiteral("损坏处之前"))
+        .arg(readable.kept)
+        .arg(catalogue ? QStringLiteral("mirelda repair")
+                       : QStringLiteral("mirelda repair \"%1\"").arg(path),
+             catalogue ? QStringLiteral("损坏的文件改名保留")
+                       : QStringLiteral("现在的碟库改名保留"));
 }
 
 // Reads the file whole; on false the message is already on standard error.
@@ -141,8 +156,10 @@ bool loadCatalogue(const QString& path, State& s, Catalogue::ParseDiagnosis* d)
         return false;
     const auto outcome = Catalogue::parseCatalogue(bytes, s, d);
     if (outcome.result == Catalogue::ParseResult::Damaged) {
+        auto readable = State::create();
         inputError(QStringLiteral("%1：读不出碟库。%2%3")
-                       .arg(path, Catalogue::diagnosisText(*d), readableBeforeDamage(*d)));
+                       .arg(path, Catalogue::diagnosisText(*d),
+                            repairHint(path, Catalogue::loadReadable(bytes, *readable))));
         return false;
     }
     return true;
@@ -217,7 +234,7 @@ int runCheck(const QStringList& args, bool strict)
     if (check.damaged())
         return inputError(QStringLiteral("%1：读不出碟库。%2%3")
                               .arg(path, Catalogue::diagnosisText(check.diagnosis),
-                                   readableBeforeDamage(check.diagnosis)));
+                                   repairHint(path, check.readable)));
     printTo(stdout, QStringLiteral("%1：%2\n").arg(path, check.summaryText()));
     for (const CheckFinding& f : check.findings)
         printTo(stderr, QStringLiteral("mirelda：%1：%2\n").arg(path, f.text()));
@@ -320,32 +337,72 @@ int runImport(const QCommandLineParser& p, const QCommandLineOption& encoding,
     return Done;
 }
 
-int runRepair(const QStringList& args)
+int runRepair(const QStringList& args, bool append)
 {
-    if (args.size() > 1)
-        return usageError(QStringLiteral("repair 只接受一个碟库文件"));
-    const QString path = cataloguePathOf(args.value(0));
-    if (QFileInfo(path).fileName() != u"Anime.ini")
-        return usageError(
-            QStringLiteral("修复的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1").arg(path));
+    if (args.size() > 2)
+        return usageError(QStringLiteral("repair 只接受要取回记录的文件与一个碟库"));
+    RepairRequest request;
+    request.date = QDate::currentDate();
+    request.now = QDateTime::currentDateTime();
+    const QString first = args.value(0);
+    const bool inPlace = args.size() < 2 && (first.isEmpty() || QFileInfo(first).isDir() ||
+                                             QFileInfo(first).fileName() == u"Anime.ini");
+    QString path = cataloguePathOf(inPlace ? first : args.value(1));
+    if (!inPlace) {
+        request.source = first;
+        if (args.size() < 2)
+            path = CataloguePath(QFileInfo(first).absolutePath());
+        if (QFileInfo(path).fileName() != u"Anime.ini")
+            return usageError(
+                QStringLiteral("记录写入的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1")
+                    .arg(path));
+        // The catalogue named as its own source is mended in place.
+        if (QFileInfo(first).canonicalFilePath() == QFileInfo(path).canonicalFilePath() &&
+            QFileInfo::exists(path))
+            request.source.clear();
+    }
+    if (append && request.source.isEmpty())
+        return usageError(QStringLiteral("--append 须与要取回记录的文件一起用"));
+    request.dir = QFileInfo(path).absolutePath();
+    request.append = append;
     CatalogueWriter writer;
     RepairReport report;
     QString why;
-    if (!RepairCatalogue(QFileInfo(path).absolutePath(), QDate::currentDate(),
-                         QDateTime::currentDateTime(), writer, &report, &why))
+    if (!RepairCatalogue(request, writer, &report, &why))
         return inputError(QStringLiteral("%1：%2").arg(path, why));
-    if (!report.damaged)
+    if (!request.source.isEmpty()) {
+        const QString source = QDir::toNativeSeparators(request.source);
+        if (append)
+            printTo(stdout, QStringLiteral("%1：从 %2 读出 %3 条记录，加入了 %4 条（其余已在碟库"
+                                           "中），碟库现有 %5 条\n")
+                                .arg(path, source, QString::number(report.records),
+                                     QString::number(report.added), QString::number(report.total)));
+        else
+            printTo(stdout,
+                    QStringLiteral("%1：从 %2 读出的 %3 条记录已写成新的碟库%4\n")
+                        .arg(path, source, QString::number(report.records),
+                             report.aside.isEmpty() ? QString()
+                                                    : QStringLiteral("；原来的碟库改名保留为 ") +
+                                                          QDir::toNativeSeparators(report.aside)));
+    } else if (!report.damaged) {
         printTo(stdout, QStringLiteral("%1：没有损坏，%2 条记录都读得出，未作改动\n")
                             .arg(path, QString::number(report.records)));
-    else
-        printTo(stdout, QStringLiteral("%1：损坏处之前的 %2 条记录已写成新的碟库；"
-                                       "损坏的文件改名保留为 %3\n")
+    } else {
+        printTo(stdout, QStringLiteral("%1：%2 条记录已写成新的碟库；损坏的文件改名保留为 %3\n")
                             .arg(path, QString::number(report.records),
                                  QDir::toNativeSeparators(report.aside)));
+    }
+    if (report.damaged && !report.why.isEmpty())
+        printTo(stderr, QStringLiteral("mirelda：%1：损坏之处：%2\n")
+                            .arg(request.source.isEmpty() ? path : request.source, report.why));
+    if (report.leftOut > 0)
+        printTo(stderr, QStringLiteral("mirelda：警告：另有 %1 条记录在可疑之处之后，多半已错位，"
+                                       "没有取回；原文件仍保留着它们\n")
+                            .arg(report.leftOut));
     if (report.replaced > 0)
-        printTo(stderr, QStringLiteral("mirelda：%1：警告：这些记录中有 %2 处字节不是 GB18030 "
-                                       "编码，已成了“\uFFFD”\n")
-                            .arg(path, QString::number(report.replaced)));
+        printTo(stderr, QStringLiteral("mirelda：警告：这些记录中有 %1 处字节不是文件编码的字符，"
+                                       "已成了“\uFFFD”\n")
+                            .arg(report.replaced));
     return Done;
 }
 
@@ -367,7 +424,8 @@ int RunCommandLine(int argc, char* argv[])
     const QCommandLineOption mode(QStringLiteral("mode"), QString(), QStringLiteral("mode"));
     const QCommandLineOption keepDuplicates(QStringLiteral("keep-duplicates"), QString());
     const QCommandLineOption strict(QStringLiteral("strict"), QString());
-    p.addOptions({help, version, format, encoding, output, mode, keepDuplicates, strict});
+    const QCommandLineOption append(QStringLiteral("append"), QString());
+    p.addOptions({help, version, format, encoding, output, mode, keepDuplicates, strict, append});
     if (!p.parse(QCoreApplication::arguments()))
         return usageError(QStringLiteral("参数有误（%1）").arg(p.errorText()));
     if (p.isSet(help)) {
@@ -395,8 +453,10 @@ int RunCommandLine(int argc, char* argv[])
         return usageError(QStringLiteral("--encoding 只用于 export 与 import"));
     if ((isExport || isImport || isRepair) && p.isSet(strict))
         return usageError(QStringLiteral("--strict 只用于 check"));
+    if (!isRepair && p.isSet(append))
+        return usageError(QStringLiteral("--append 只用于 repair"));
     if (isRepair)
-        return runRepair(args);
+        return runRepair(args, p.isSet(append));
     if (!isExport && !isImport)
         return runCheck(args, p.isSet(strict));
     if (isImport)

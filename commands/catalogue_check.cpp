@@ -72,8 +72,10 @@ CatalogueCheck CheckCatalogue(QByteArrayView bytes)
     auto s = State::create();
     check.outcome = Catalogue::parseCatalogue(bytes, *s, &check.diagnosis);
     check.records = s->RecCount;
-    if (check.damaged())
+    if (check.damaged()) {
+        check.readable = Catalogue::loadReadable(bytes, *s);
         return check;
+    }
     if (check.diagnosis.problem != Catalogue::ParseDiagnosis::Problem::None)
         check.findings.append({CheckFinding::Severity::Error, check.diagnosis.line,
                                check.diagnosis.column,
@@ -128,26 +130,28 @@ CatalogueCheck CheckCatalogue(QByteArrayView bytes)
         p.finding.column = at.column;
         check.findings.append(std::move(p.finding));
     }
-    // A catalogue read as UTF-8 is written back in the code page whole; in one
-    // read in the code page, bytes outside it are lost at the next save.
+    // Bytes that are no character of the file's encoding are lost at the next
+    // save, which writes the code page whole.
     constexpr int BadBytesShown = 100;
     int badBytes = 0;
-    if (check.outcome.encoding == Catalogue::TextEncoding::CodePage) {
-        for (const Catalogue::BadBytes& b :
-             Catalogue::findNonGb18030(bytes, BadBytesShown, &badBytes))
-            check.findings.append(
-                {CheckFinding::Severity::Warning, b.line, b.column,
-                 QStringLiteral("字节 %1 不是 GB18030 编码，读入后成了“\uFFFD”，下次保存时原来的"
-                                "字节会丢失")
-                     .arg(QString::fromLatin1(b.bytes.toHex(' ').toUpper()))});
-    }
+    const QString encoding = check.outcome.encoding == Catalogue::TextEncoding::CodePage
+                                 ? QStringLiteral("GB18030")
+                                 : QStringLiteral("UTF-8");
+    for (const Catalogue::BadBytes& b :
+         Catalogue::findBadBytes(bytes, check.outcome.encoding, BadBytesShown, &badBytes))
+        check.findings.append(
+            {CheckFinding::Severity::Warning, b.line, b.column,
+             QStringLiteral("字节 %1 不是 %2 编码，读入后成了“\uFFFD”，下次保存时原来的"
+                            "字节会丢失")
+                 .arg(QString::fromLatin1(b.bytes.toHex(' ').toUpper()), encoding)});
     std::stable_sort(check.findings.begin(), check.findings.end(),
                      [](const CheckFinding& a, const CheckFinding& b) {
                          return std::pair(a.line, a.column) < std::pair(b.line, b.column);
                      });
     if (badBytes > BadBytesShown)
-        check.findings.append(
-            {CheckFinding::Severity::Warning, 0, 0,
-             QStringLiteral("另有 %1 处不是 GB18030 编码的字节").arg(badBytes - BadBytesShown)});
+        check.findings.append({CheckFinding::Severity::Warning, 0, 0,
+                               QStringLiteral("另有 %1 处不是 %2 编码的字节")
+                                   .arg(badBytes - BadBytesShown)
+                                   .arg(encoding)});
     return check;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue_codec.h"
+#include "catalogue_scan.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -26,6 +27,8 @@ struct CatalogueCheck
     Catalogue::ParseOutcome outcome;
     Catalogue::ParseDiagnosis diagnosis;
     int records = 0;
+    // Of a damaged file: what a repair takes out of it.
+    Catalogue::Readable readable;
     QList<CheckFinding> findings;
 
     bool damaged() const { return outcome.result == Catalogue::ParseResult::Damaged; }
@@ -36,6 +39,6 @@ struct CatalogueCheck
 
 // Reads the bytes as the program's load does. When they read: a suspicious
 // field the reader met or records past the limit (errors), values outside
-// the fixed sets, titles held by more than one record and bytes that are not
-// GB18030 (warnings).
+// the fixed sets, titles held by more than one record and bytes that are no
+// character of the file's encoding (warnings).
 CatalogueCheck CheckCatalogue(QByteArrayView bytes);

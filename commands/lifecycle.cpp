@@ -3,6 +3,7 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
 #include "catalogue_read_ahead.h"
+#include "catalogue_scan.h"
 #include "recovery.h"
 
 #include <QFileInfo>
@@ -141,6 +142,10 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             if (outcome.truncated)
                 screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::TooManyText,
                                    Text::TooManyTitle);
+            if (outcome.damagedBytes > 0)
+                screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
+                                   Text::DamagedBytesText.arg(outcome.damagedBytes),
+                                   Text::ReadErrorTitle);
             handOver(s, screen);
             return;
         }
@@ -148,10 +153,23 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
         QString detail =
             readable ? path + QStringLiteral("：") + Catalogue::diagnosisText(diagnosis)
                      : path + QStringLiteral("：无法读取（不是普通文件、没有读权限或过大）");
-        if (diagnosis.wholeRecords > 0)
+        // What a repair of the file set aside would take back. Read again:
+        // the read ahead keeps no bytes, and this is no hurried path.
+        QByteArray bytes;
+        Catalogue::Readable kept;
+        if (readable && ReadCatalogueBytes(path, &bytes)) {
+            auto scratch = State::create();
+            kept = Catalogue::loadReadable(bytes, *scratch);
+        }
+        if (kept.kept > 0 && !kept.mended)
             detail += QStringLiteral("\n损坏处之前有 %1 条完整的记录；选“是”后，原文件改名保留为 "
                                      "Anime.ini.damaged-日期-时间。")
-                          .arg(diagnosis.wholeRecords);
+                          .arg(kept.kept);
+        else if (kept.kept > 0)
+            detail += QStringLiteral("\n其中能读出 %1 条记录；选“是”后，原文件改名保留为 "
+                                     "Anime.ini.damaged-日期-时间，用 mirelda repair 加上这个文件名"
+                                     "可以取回它们。")
+                          .arg(kept.kept);
         if (screen.ask.message(MsgIcon::Error, MsgButtons::YesNo, Text::ReadErrorText,
                                Text::ReadErrorTitle, detail) != Answer::Yes) {
             screen.program.endProgram();

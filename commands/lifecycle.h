@@ -46,4 +46,8 @@ inline const QString ReinitFailText =
 inline const QString TooManyText =
     QStringLiteral("数据文件中的记录超过5000条，只读入了前5000条。保存时只会保存这5000条。");
 inline const QString TooManyTitle = QStringLiteral("记录过多");
+inline const QString DamagedBytesText =
+    QStringLiteral("数据文件是 UTF-8 编码，其中有 %1 处字节不是 UTF-8 字符，显示为“\uFFFD”。保存时"
+                   "整个文件写回 GBK，这些字节无法复原；保存前原文件会先复制到 Backup.txt。"
+                   "用 mirelda check 可以查看它们的位置。");
 } // namespace Text

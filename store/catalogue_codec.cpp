@@ -1,5 +1,6 @@
 #include "catalogue_codec.h"
 
+#include "catalogue_scan.h"
 #include "field_rules.h"
 #include "gb18030.h"
 #include "text_pool.h"
@@ -264,6 +265,12 @@ public:
 
     // After a failed next(): the end of the file, or the quote that never closed.
     const char* pos() const { return m_p; }
+    // The first non-blank byte once restIsBlank() said false.
+    const char* blankEnd() const { return m_blankEnd; }
+    // The first line end CR CR LF met between fields, or null. The writer never
+    // makes one; a file whose CR LF were converted again has one on every line,
+    // and reading it as a CR and a CR LF shifts every record by a field.
+    const char* doubledLineEnd() const { return m_doubled; }
     bool atEnd() const { return m_p == m_end; }
 
 private:
@@ -272,6 +279,8 @@ private:
         if (m_p != m_end) {
             if (*m_p == '\r') {
                 ++m_p;
+                if (!m_doubled && m_end - m_p >= 2 && m_p[0] == '\r' && m_p[1] == '\n')
+                    m_doubled = m_p - 1;
                 if (m_p != m_end && *m_p == '\n')
                     ++m_p;
             } else {
@@ -289,6 +298,7 @@ private:
     const char* m_p;
     const char* m_end;
     const char* m_blankEnd = nullptr;
+    const char* m_doubled = nullptr;
 };
 
 bool headerIsEmpty(const Cell& h)
@@ -355,6 +365,8 @@ public:
             if (!fatal || !m_d->earlier.isEmpty())
                 return;
             m_d->earlier = diagnosisText(*m_d);
+            m_d->earlierRecord = m_d->record;
+            m_d->earlierField = m_d->field;
         }
         m_d->problem = problem;
         m_d->offset = at - m_bytes.data();
@@ -384,13 +396,25 @@ private:
 
 } // namespace
 
-TextEncoding textEncodingOf(QByteArrayView bytes)
+TextEncoding textEncodingOf(QByteArrayView bytes, qsizetype* damagedUtf8)
 {
-    if (Utf8::startsWithBom(bytes))
+    if (damagedUtf8)
+        *damagedUtf8 = 0;
+    if (Utf8::startsWithBom(bytes)) {
+        if (damagedUtf8)
+            *damagedUtf8 = Utf8::tally(bytes).invalid;
         return TextEncoding::Utf8WithBom;
-    bool multiByte = false;
-    return Utf8::isValid(bytes, &multiByte) && multiByte ? TextEncoding::Utf8
-                                                         : TextEncoding::CodePage;
+    }
+    const Utf8::Tally utf8 = Utf8::tally(bytes);
+    if (utf8.multiByte == 0 || !utf8.fewDamaged())
+        return TextEncoding::CodePage;
+    // Short texts in the code page are often valid UTF-8 as well (魔女 is
+    // c4 a7 c5 ae either way): the code page wins unless it fails more often.
+    if (countNonGb18030(bytes, int(utf8.invalid)) <= utf8.invalid)
+        return TextEncoding::CodePage;
+    if (damagedUtf8)
+        *damagedUtf8 = utf8.invalid;
+    return TextEncoding::Utf8;
 }
 
 QList<qint64> recordFieldOffsets(QByteArrayView bytes)
@@ -438,7 +462,7 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         *diagnosis = ParseDiagnosis();
     Diagnoser diag(bytes, diagnosis);
 
-    outcome.encoding = textEncodingOf(bytes);
+    outcome.encoding = textEncodingOf(bytes, &outcome.damagedBytes);
     Scanner scan(bytes.sliced(bomLength(outcome.encoding)));
     // A text never has more UTF-16 units than bytes but for malformed input,
     // whose texts then get their own allocations; untouched room is never
@@ -452,6 +476,12 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
     }
     s.FileHeader = toCell(f, dec);
     if (headerIsEmpty(s.FileHeader)) {
+        // An empty catalogue is this line alone: whatever follows it would be
+        // dropped by the next save.
+        if (!scan.restIsBlank()) {
+            diag.report(P::RecordsAfterEmptyHeader, scan.blankEnd(), 1, 1);
+            return outcome;
+        }
         outcome.result = ParseResult::Empty;
         return outcome;
     }
@@ -460,6 +490,10 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
         return outcome;
     }
 
+    if (scan.doubledLineEnd()) {
+        diag.report(P::DoubledLineEnds, scan.doubledLineEnd(), 0, 1);
+        return outcome;
+    }
     outcome.inRecords = true;
     // A header with nothing but blank lines after it has no record.
     if (scan.restIsBlank()) {
@@ -485,6 +519,11 @@ ParseOutcome parseCatalogue(QByteArrayView bytes, State& s, ParseDiagnosis* diag
             }
             if (field == Field::Discs || field == Field::Waiting)
                 diag.checkNumber(f, s.AnimeData[field][n], n, field + 1);
+        }
+        if (scan.doubledLineEnd()) {
+            diag.report(P::DoubledLineEnds, scan.doubledLineEnd(), n, 10);
+            zeroSlots(s, 1, n);
+            return outcome;
         }
         s.AnimeData[Field::Id][n] = Cell(n);
         zeroSlot(s.AnimeData[Field::Spare][n]);

@@ -25,10 +25,11 @@ enum class ParseResult { Loaded, Empty, Damaged };
 // it, or UTF-8, as a text editor may have re-saved it.
 enum class TextEncoding { CodePage, Utf8, Utf8WithBom };
 
-// UTF-8 when the file starts with its byte-order mark, or is valid UTF-8 all
-// through and holds a character of more than one byte; else the code page
-// (GB18030, which reads GBK as it is).
-TextEncoding textEncodingOf(QByteArrayView bytes);
+// The code page (GB18030, which reads GBK as it is) unless the file proves
+// otherwise: UTF-8 when it starts with UTF-8's byte-order mark, or when it is
+// not valid GB18030 and is UTF-8 throughout but for a few damaged bytes.
+// `damagedUtf8` gets how many damaged runs a file read as UTF-8 holds.
+TextEncoding textEncodingOf(QByteArrayView bytes, qsizetype* damagedUtf8 = nullptr);
 // "GB18030", "UTF-8", "UTF-8（带 BOM）".
 QString textEncodingName(TextEncoding encoding);
 
@@ -40,6 +41,9 @@ struct ParseOutcome
     bool inRecords = false;
     // More than MaxRecords records: the rest of the file was not read.
     bool truncated = false;
+    // Runs of bytes that are no UTF-8 in a file read as UTF-8, each read as
+    // "\uFFFD": the next save cannot give them back.
+    qsizetype damagedBytes = 0;
 };
 
 // Where and why a file does not read as a catalogue, for the user who has to
@@ -53,6 +57,10 @@ struct ParseDiagnosis
         BadHeader,
         NoRecords,
         RecordCut,
+        // A first line that says "empty catalogue" with more after it.
+        RecordsAfterEmptyHeader,
+        // CR CR LF between fields: line ends converted twice.
+        DoubledLineEnds,
         // The reader loads these; the file is still not what the program writes.
         NotANumber,
         TooManyRecords
@@ -67,6 +75,8 @@ struct ParseDiagnosis
     // When the file fails after a field that already looked wrong: that field,
     // as diagnosisText gives it. Usually the cause.
     QString earlier;
+    int earlierRecord = 0; // the record and field of `earlier`
+    int earlierField = 0;
     // The records read whole (on Damaged: before the damage), and the offset
     // just after the last of them.
     int wholeRecords = 0;

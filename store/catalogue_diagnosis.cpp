@@ -67,6 +67,14 @@ QString diagnosisReason(const ParseDiagnosis& d)
                 .arg(d.record)
                 .arg(d.field);
         break;
+    case P::RecordsAfterEmptyHeader:
+        reason = QStringLiteral("第一行表示碟库是空的，其后却还有内容；照此读入，下次保存时其后的"
+                                "记录会丢失");
+        break;
+    case P::DoubledLineEnds:
+        reason = QStringLiteral("行尾是 CR CR LF（文件的行尾多半被转换了两次）；照此读下去，"
+                                "每条记录都会错位");
+        break;
     case P::NotANumber:
         reason =
             where + QStringLiteral("应是数字，却是“%1”（这条记录可能少了或多了字段）").arg(found);

@@ -187,10 +187,15 @@ QString DamagedName(const QString& path, const QDateTime& now)
 
 bool SetDamagedAside(const QString& path, const QDateTime& now, QString* aside)
 {
+    return SetAside(path, QStringLiteral("damaged"), now, aside);
+}
+
+bool SetAside(const QString& path, const QString& what, const QDateTime& now, QString* aside)
+{
     const QFileInfo source(path);
     if (!source.isFile() || !hasWriteBit(QFileInfo(source.absolutePath())))
         return false;
-    const QString target = DamagedName(path, now);
+    const QString target = FreeNameBeside(path, what, now);
     if (target.isEmpty() ||
         ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
         return false;

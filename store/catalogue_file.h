@@ -62,6 +62,9 @@ QString DamagedName(const QString& path, const QDateTime& now);
 // folder has its write bits cleared or the rename fails. The new name goes
 // to `aside`.
 bool SetDamagedAside(const QString& path, const QDateTime& now, QString* aside = nullptr);
+// The same under FreeNameBeside(path, what, now).
+bool SetAside(const QString& path, const QString& what, const QDateTime& now,
+              QString* aside = nullptr);
 // Gives a file a second name beside it without reading it into memory: a
 // hard link, or a block-wise copy where the file system has no links.
 bool KeepUnderName(const QString& path, const QString& name);

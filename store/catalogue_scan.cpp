@@ -1,5 +1,9 @@
 #include "catalogue_scan.h"
 
+#include "utf8.h"
+
+#include <algorithm>
+
 namespace Catalogue {
 namespace {
 
@@ -34,14 +38,40 @@ int characterLength(const unsigned char* p, const unsigned char* e)
 
 } // namespace
 
-QList<BadBytes> findNonGb18030(QByteArrayView bytes, int limit, int* total)
+int countNonGb18030(QByteArrayView bytes, int stopAbove)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    int count = 0;
+    while (p != end && count <= stopAbove) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = characterLength(p, end);
+        if (n > 0) {
+            p += n;
+            continue;
+        }
+        ++count;
+        const unsigned char* q = p + (n < 0 ? -n : 1);
+        while (n == 0 && q != end && *q >= 0x80 && characterLength(q, end) == 0)
+            ++q;
+        p = q;
+    }
+    return count;
+}
+
+QList<BadBytes> findBadBytes(QByteArrayView bytes, TextEncoding encoding, int limit, int* total)
 {
     QList<BadBytes> found;
     int count = 0;
+    const bool utf8 = encoding != TextEncoding::CodePage;
     const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = begin + bytes.size();
     int line = 1, column = 1;
-    for (const unsigned char* p = begin; p != end;) {
+    for (const unsigned char* p = begin + (encoding == TextEncoding::Utf8WithBom ? 3 : 0);
+         p < end;) {
         if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) {
             ++line;
             column = 1;
@@ -52,7 +82,7 @@ QList<BadBytes> findNonGb18030(QByteArrayView bytes, int limit, int* total)
             ++p;
             continue;
         }
-        const int n = characterLength(p, end);
+        const int n = utf8 ? Utf8::characterLength(p, end) : characterLength(p, end);
         if (n > 0) {
             p += n;
             ++column;
@@ -61,12 +91,17 @@ QList<BadBytes> findNonGb18030(QByteArrayView bytes, int limit, int* total)
         // One run: an unassigned code, or the bytes up to the next that
         // starts a character.
         const unsigned char* q = p + (n < 0 ? -n : 1);
-        while (n == 0 && q != end && *q >= 0x80 && characterLength(q, end) == 0)
-            ++q;
+        if (utf8) {
+            while (q != end && (*q & 0xC0) == 0x80)
+                ++q;
+        } else {
+            while (n == 0 && q != end && *q >= 0x80 && characterLength(q, end) == 0)
+                ++q;
+        }
         if (count++ < limit)
             found.append(
                 {p - begin, line, column, QByteArray(reinterpret_cast<const char*>(p), q - p)});
-        column += n < 0 ? 1 : int(q - p);
+        column += n < 0 || utf8 ? 1 : int(q - p);
         p = q;
     }
     if (total)
@@ -74,16 +109,108 @@ QList<BadBytes> findNonGb18030(QByteArrayView bytes, int limit, int* total)
     return found;
 }
 
-ParseOutcome loadReadable(QByteArrayView bytes, State& s, ParseDiagnosis* diagnosis)
+namespace {
+
+// The records before the damage, and before its likely cause.
+Readable keepWhole(QByteArrayView bytes, State& s, const ParseOutcome& outcome,
+                   const ParseDiagnosis& d)
 {
+    Readable r;
+    r.outcome = outcome;
+    // A text for the running number means the record before lost a field,
+    // or gained one; a text for discs or the waiting flag, this record.
+    const int cause = d.earlierField == 1 ? d.earlierRecord - 1 : d.earlierRecord;
+    const int keep =
+        d.earlierRecord > 0 ? std::clamp(cause - 1, 0, d.wholeRecords) : d.wholeRecords;
+    if (keep == d.wholeRecords) {
+        parseCatalogue(bytes.first(d.wholeRecordsEnd), s);
+    } else {
+        // Up to where the first field of the record after the last kept starts.
+        const QList<qint64> starts = recordFieldOffsets(bytes);
+        parseCatalogue(bytes.first(starts.value(qsizetype(keep) * 10, 0)), s);
+    }
+    r.kept = s.RecCount;
+    r.leftOut = d.wholeRecords - r.kept;
+    return r;
+}
+
+// The same bytes with a header the reader takes in front of `from`, after any
+// byte-order mark.
+QByteArray withHeader(QByteArrayView bytes, qsizetype from)
+{
+    const qsizetype bom = Utf8::startsWithBom(bytes) ? 3 : 0;
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    out.append(bytes.first(bom));
+    out.append("\"2000-01-01\"\r\n");
+    out.append(bytes.sliced(std::max(from, bom)));
+    return out;
+}
+
+// Every run of CRs before an LF made one CR LF.
+QByteArray singleLineEnds(QByteArrayView bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size());
+    qsizetype crs = 0;
+    for (const char c : bytes) {
+        if (c == '\r') {
+            ++crs;
+            continue;
+        }
+        out.append(c == '\n' ? std::min<qsizetype>(crs, 1) : crs, '\r');
+        crs = 0;
+        out.append(c);
+    }
+    out.append(crs, '\r');
+    return out;
+}
+
+} // namespace
+
+Readable loadReadable(QByteArrayView bytes, State& s, ParseDiagnosis* diagnosis)
+{
+    using P = ParseDiagnosis::Problem;
     ParseDiagnosis d;
     const ParseOutcome outcome = parseCatalogue(bytes, s, &d);
-    // The same reader over the bytes up to the end of the last whole record.
-    if (outcome.result == ParseResult::Damaged && d.wholeRecords > 0)
-        parseCatalogue(bytes.first(d.wholeRecordsEnd), s);
     if (diagnosis)
         *diagnosis = d;
-    return outcome;
+    if (outcome.result != ParseResult::Damaged) {
+        Readable r;
+        r.outcome = outcome;
+        r.kept = s.RecCount;
+        return r;
+    }
+    // Each reading below parses into `s`; the best one is read again last.
+    const auto better = [&](QByteArray mended, Readable* best, QByteArray* bestBytes) {
+        Readable r = loadReadable(mended, s);
+        if (r.kept > best->kept) {
+            *best = r;
+            *bestBytes = std::move(mended);
+        }
+    };
+    Readable best = keepWhole(bytes, s, outcome, d);
+    QByteArray bestBytes;
+    if (d.problem == P::DoubledLineEnds) {
+        better(singleLineEnds(bytes), &best, &bestBytes);
+    } else if (d.problem == P::BadHeader || d.problem == P::RecordsAfterEmptyHeader) {
+        const qsizetype lf = bytes.indexOf('\n');
+        if (lf >= 0) {
+            // The line after may be the header, or the first record.
+            better(bytes.sliced(lf + 1).toByteArray(), &best, &bestBytes);
+            better(withHeader(bytes, lf + 1), &best, &bestBytes);
+        }
+        if (d.problem == P::BadHeader)
+            better(withHeader(bytes, 0), &best, &bestBytes);
+    }
+    if (bestBytes.isEmpty()) {
+        keepWhole(bytes, s, outcome, d);
+        return best;
+    }
+    loadReadable(bestBytes, s);
+    best.outcome = outcome;
+    best.mended = true;
+    return best;
 }
 
 } // namespace Catalogue

@@ -122,8 +122,14 @@ private slots:
             << QStringList{"check", "a", "b"} << 2 << QStringLiteral("check");
         QTest::newRow("strict for export")
             << QStringList{"export", "--strict"} << 2 << QStringLiteral("--strict");
-        QTest::newRow("repair another name")
-            << QStringList{"repair", "other.ini"} << 2 << QStringLiteral("Anime.ini");
+        QTest::newRow("repair from a missing file")
+            << QStringList{"repair", "other.ini"} << 1 << QStringLiteral("other.ini：找不到文件");
+        QTest::newRow("repair into another name")
+            << QStringList{"repair", "bad.csv", "other.ini"} << 2 << QStringLiteral("Anime.ini");
+        QTest::newRow("append without a file")
+            << QStringList{"repair", "--append"} << 2 << QStringLiteral("--append");
+        QTest::newRow("append for check")
+            << QStringList{"check", "--append"} << 2 << QStringLiteral("--append");
         QTest::newRow("check missing file") << QStringList{"check", "nowhere/Anime.ini"} << 1
                                             << QStringLiteral("nowhere/Anime.ini：找不到文件");
         QTest::newRow("check damaged file")
@@ -281,6 +287,134 @@ private slots:
                  again.out.constData());
         QCOMPARE(FolderEntries(dir.path()), files);
         QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), repaired);
+    }
+
+    // The kept copy of a damaged catalogue: check points at repair with its
+    // name, and repair takes its records back, in place of the catalogue or
+    // added to it.
+    void repairFromAnotherFile_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::newRow("in place of the catalogue") << false;
+        QTest::newRow("added to it") << true;
+    }
+    void repairFromAnotherFile()
+    {
+        QFETCH(bool, append);
+        QTemporaryDir dir;
+        const QString kept = QStringLiteral("Anime.ini.damaged-20261214-101500");
+        const QByteArray damaged =
+            ReadFileBytes(Sample) + "4,\"丁\",\"\",1,\"\",\"\",\"B\",\"never";
+        const QByteArray current =
+            "\"2026-12-14\"\r\n1,\"new one\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+        WriteFileBytes(dir.filePath(kept), damaged);
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), current);
+
+        const Run check = mirelda({"check", kept}, dir.path());
+        QCOMPARE(check.code, 1);
+        QVERIFY2(check.err.contains(QStringLiteral("mirelda repair \"%1\"").arg(kept)),
+                 qPrintable(check.err));
+
+        const Run repair =
+            mirelda(append ? QStringList{"repair", "--append", kept} : QStringList{"repair", kept},
+                    dir.path());
+        QCOMPARE(repair.code, 0);
+        auto sample = State::create();
+        Catalogue::parseCatalogue(ReadFileBytes(Sample), *sample);
+        auto now = State::create();
+        QCOMPARE(Catalogue::parseCatalogue(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))),
+                                           *now)
+                     .result,
+                 Catalogue::ParseResult::Loaded);
+        QStringList titles;
+        for (int slot = 1; slot <= now->RecCount; ++slot)
+            titles << now->at(Field::Title, slot).text();
+        QStringList expected;
+        for (int slot = 1; slot <= sample->RecCount; ++slot)
+            expected << sample->at(Field::Title, slot).text();
+        if (append)
+            expected.prepend(QStringLiteral("new one"));
+        // The save groups them by location.
+        titles.sort();
+        expected.sort();
+        QCOMPARE(titles, expected);
+        // Nothing the user had is gone: the kept copy stays, and the catalogue
+        // replaced is set aside or backed up.
+        QCOMPARE(ReadFileBytes(dir.filePath(kept)), damaged);
+        const QStringList files = FolderEntries(dir.path());
+        if (append) {
+            QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Backup.txt"))), current);
+        } else {
+            const QStringList aside = files.filter(QStringLiteral("Anime.ini.before-repair-"));
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(ReadFileBytes(dir.filePath(aside.first())), current);
+            QVERIFY(!files.contains(QStringLiteral("Backup.txt")));
+        }
+
+        // A second append finds every record there already and writes nothing.
+        if (append) {
+            const QByteArray before = ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini")));
+            const Run again = mirelda({"repair", "--append", kept}, dir.path());
+            QCOMPARE(again.code, 0);
+            QVERIFY2(QString::fromUtf8(again.out).contains(QStringLiteral("加入了 0 条")),
+                     again.out.constData());
+            QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), before);
+            QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Backup.txt"))), current);
+        }
+    }
+
+    // Files that read in silence but would lose records at the next save:
+    // check says so and fails, and repair keeps every record.
+    void damageThatReadInSilence_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const QByteArray records =
+            ReadFileBytes(Sample).sliced(ReadFileBytes(Sample).indexOf('\n') + 1);
+        QByteArray doubled = ReadFileBytes(Sample);
+        doubled.replace("\r\n", "\r\r\n");
+        QTest::newRow("0, then records")
+            << "0\r\n" + records << QStringLiteral("第一行表示碟库是空的");
+        QTest::newRow("line ends converted twice") << doubled << QStringLiteral("CR CR LF");
+        QTest::newRow("no header line") << records << QStringLiteral("不是日期");
+    }
+    void damageThatReadInSilence()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), bytes);
+        const Run check = mirelda({"check"}, dir.path());
+        QCOMPARE(check.code, 1);
+        QVERIFY2(check.err.contains(why) && check.err.contains(QStringLiteral("mirelda repair")),
+                 qPrintable(check.err));
+
+        const Run repair = mirelda({"repair"}, dir.path());
+        QCOMPARE(repair.code, 0);
+        auto s = State::create();
+        Catalogue::parseCatalogue(ReadFileBytes(Sample), *s);
+        const QByteArray repaired = ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini")));
+        QVERIFY2(repaired == Catalogue::serialiseCatalogue(*s, QDate::currentDate()) ||
+                     repaired ==
+                         Catalogue::serialiseCatalogue(*s, QDate::currentDate().addDays(-1)),
+                 repaired.constData());
+    }
+
+    // A GBK catalogue whose bytes are valid UTF-8 too is the code page's.
+    void checkNamesTheCodePage()
+    {
+        QTemporaryDir dir;
+        WriteFileBytes(
+            dir.filePath(QStringLiteral("Anime.ini")),
+            "\"2026-12-14\"\r\n1,\"\xC4\xA7\xC5\xAE\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n"
+            "2,\"\xD0\xA1\xC3\xA8\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n");
+        const Run r = mirelda({"check"}, dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).endsWith(QStringLiteral("2 条记录，编码 GB18030\n")),
+                 r.out.constData());
+        const Run json = mirelda({"export", "--format", "json"}, dir.path());
+        QVERIFY2(QString::fromUtf8(json.out).contains(QStringLiteral("魔女")),
+                 json.out.constData());
     }
 
     // Bytes the next save would turn into "\uFFFD" are warnings; --strict

@@ -6,6 +6,7 @@
 #include "scripted_screen.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -16,6 +17,7 @@ using Problem = ParseDiagnosis::Problem;
 
 Q_DECLARE_METATYPE(Problem)
 Q_DECLARE_METATYPE(Catalogue::TextEncoding)
+Q_DECLARE_METATYPE(MsgIcon)
 
 namespace {
 
@@ -218,6 +220,78 @@ private slots:
         QCOMPARE(Catalogue::textEncodingOf(Header + GoodRecord), Catalogue::TextEncoding::CodePage);
     }
 
+    // The code page unless the bytes prove otherwise: short GBK texts are
+    // often valid UTF-8 too, and were read as UTF-8 and saved garbled.
+    void encodingChosen_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Catalogue::TextEncoding>("encoding");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("damaged");
+        using E = Catalogue::TextEncoding;
+        const QString witch = QStringLiteral("魔女"), kitten = QStringLiteral("小猫");
+        const auto file = [](const QByteArray& a, const QByteArray& b,
+                             const QByteArray& c = QByteArray()) {
+            QByteArray out = Header + RecordTitled(a) + "2" + RecordTitled(b).sliced(1);
+            return c.isEmpty() ? out : out + "3" + RecordTitled(c).sliced(1);
+        };
+        const QByteArray utf8Bom = "\xEF\xBB\xBF";
+        QTest::newRow("GBK, valid UTF-8 as well")
+            << file(gbk(witch), gbk(kitten)) << E::CodePage << QStringList{witch, kitten} << 0;
+        QTest::newRow("GBK with a grade") << file(gbk(witch + u'★'), gbk(kitten)) << E::CodePage
+                                          << QStringList{witch + u'★', kitten} << 0;
+        QTest::newRow("UTF-8 with its mark") << utf8Bom + file(witch.toUtf8(), kitten.toUtf8())
+                                             << E::Utf8WithBom << QStringList{witch, kitten} << 0;
+        QTest::newRow("UTF-8, Chinese text")
+            << file(QStringLiteral("示例片名甲").toUtf8(), QStringLiteral("千与千寻").toUtf8())
+            << E::Utf8 << QStringList{QStringLiteral("示例片名甲"), QStringLiteral("千与千寻")}
+            << 0;
+        QTest::newRow("UTF-8, ASCII only")
+            << file("Akira", "Ghost") << E::CodePage << QStringList{"Akira", "Ghost"} << 0;
+        // Read in the code page, most titles of three or five characters
+        // would fail: UTF-8 fails once.
+        QTest::newRow("UTF-8 with one damaged byte")
+            << file(QStringLiteral("示例片名甲").toUtf8().chopped(1),
+                    QStringLiteral("风之谷").toUtf8(), QStringLiteral("再见萤火虫").toUtf8())
+            << E::Utf8
+            << QStringList{QStringLiteral("示例片名\uFFFD\uFFFD"), QStringLiteral("风之谷"),
+                           QStringLiteral("再见萤火虫")}
+            << 1;
+        // Both readings fail as often: the code page wins.
+        const QByteArray cut = QStringLiteral("示例片名甲").toUtf8().chopped(1);
+        const QByteArray three = QStringLiteral("风之谷").toUtf8();
+        QTest::newRow("UTF-8 or the code page, one failure each")
+            << file(cut, three) << E::CodePage
+            << QStringList{QStringDecoder("GB18030").decode(cut),
+                           QStringDecoder("GB18030").decode(three)}
+            << 0;
+        QTest::newRow("GBK with one damaged byte")
+            << file(gbk(QStringLiteral("示例片名甲")) + "\xFF", gbk(kitten)) << E::CodePage
+            << QStringList{QStringLiteral("示例片名甲\uFFFD"), kitten} << 0;
+    }
+    void encodingChosen()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Catalogue::TextEncoding, encoding);
+        QFETCH(QStringList, titles);
+        QFETCH(int, damaged);
+        QCOMPARE(Catalogue::textEncodingOf(bytes), encoding);
+        auto s = State::create();
+        const auto outcome = Catalogue::parseCatalogue(bytes, *s);
+        QCOMPARE(outcome.result, ParseResult::Loaded);
+        QCOMPARE(outcome.encoding, encoding);
+        QCOMPARE(int(outcome.damagedBytes), damaged);
+        QStringList got;
+        for (int slot = 1; slot <= s->RecCount; ++slot)
+            got << s->at(Field::Title, slot).text();
+        QCOMPARE(got, titles);
+        // The program's own file saves back byte for byte.
+        int bad = 0;
+        Catalogue::findNonGb18030(bytes, 0, &bad);
+        if (encoding == Catalogue::TextEncoding::CodePage && bad == 0)
+            QCOMPARE(Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24)), bytes);
+    }
+
     // What check lists after the record count, in file order.
     void findings_data()
     {
@@ -349,25 +423,49 @@ private slots:
         QVERIFY(bad > 0);
     }
 
-    // The records before the damage, read as the load reads them.
+    // What a repair keeps: the records before the damage, read as the load
+    // reads them, and no record after a suspicious field that comes first.
     void readableRecords_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<ParseResult>("result");
         QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("leftOut");
 
         const QByteArray three = Header + RecordTitled("a") + RecordTitled("b") + RecordTitled("c");
+        const QByteArray records = RecordTitled("a") + RecordTitled("b");
         QTest::newRow("cut short in the last record")
             << three + RecordTitled("d").chopped(12) << ParseResult::Damaged
-            << QStringList{"a", "b", "c"};
+            << QStringList{"a", "b", "c"} << 0;
         QTest::newRow("text never closed in record 2")
-            << Header + RecordTitled("a") + "2,\"b" << ParseResult::Damaged << QStringList{"a"};
+            << Header + RecordTitled("a") + "2,\"b" << ParseResult::Damaged << QStringList{"a"}
+            << 0;
         QTest::newRow("damaged in the first record")
-            << Header + "1,\"a\"" << ParseResult::Damaged << QStringList();
-        QTest::newRow("damaged header")
-            << "\"2003/12/24\"\r\n" + RecordTitled("a") << ParseResult::Damaged << QStringList();
+            << Header + "1,\"a\"" << ParseResult::Damaged << QStringList() << 0;
         QTest::newRow("a file that loads")
-            << three << ParseResult::Loaded << QStringList{"a", "b", "c"};
+            << three << ParseResult::Loaded << QStringList{"a", "b", "c"} << 0;
+        // A record that lost its discs: the ones after it read shifted until
+        // the file runs out inside one.
+        QTest::newRow("shifted after a lost field")
+            << Header + RecordTitled("a") + "2,\"b\",\"\",\"\",\"\",\"B\",\"\",\"\",0\r\n" +
+                   RecordTitled("c") + RecordTitled("d") + "5,\"e\""
+            << ParseResult::Damaged << QStringList{"a"} << 3;
+        QTest::newRow("first line not a date, taken as the header")
+            << "\"2003/12/24\"\r\n" + records << ParseResult::Damaged << QStringList{"a", "b"} << 0;
+        QTest::newRow("no header line")
+            << records << ParseResult::Damaged << QStringList{"a", "b"} << 0;
+        QTest::newRow("0, then records")
+            << "0\r\n" + records << ParseResult::Damaged << QStringList{"a", "b"} << 0;
+        QTest::newRow("empty first line, then records")
+            << "\r\n" + Header + records << ParseResult::Damaged << QStringList{"a", "b"} << 0;
+        QByteArray doubled = three;
+        doubled.replace("\r\n", "\r\r\n");
+        QTest::newRow("line ends converted twice")
+            << doubled << ParseResult::Damaged << QStringList{"a", "b", "c"} << 0;
+        QTest::newRow("CR after CR, a thousand times")
+            << Header + RecordTitled("a").chopped(2) + QByteArray(1000, '\r') + "\n" +
+                   RecordTitled("b")
+            << ParseResult::Damaged << QStringList{"a", "b"} << 0;
     }
 
     void readableRecords()
@@ -375,13 +473,19 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(ParseResult, result);
         QFETCH(QStringList, titles);
+        QFETCH(int, leftOut);
         auto s = State::create();
         ParseDiagnosis d;
-        QCOMPARE(Catalogue::loadReadable(bytes, *s, &d).result, result);
-        QCOMPARE(d.wholeRecords, int(titles.size()));
+        const Catalogue::Readable r = Catalogue::loadReadable(bytes, *s, &d);
+        QCOMPARE(r.outcome.result, result);
+        QCOMPARE(r.kept, int(titles.size()));
+        QCOMPARE(r.leftOut, leftOut);
         QStringList got;
-        for (int slot = 1; slot <= s->RecCount; ++slot)
+        for (int slot = 1; slot <= s->RecCount; ++slot) {
             got << s->at(Field::Title, slot).text();
+            // Whole records, not shifted ones.
+            QCOMPARE(s->at(Field::Location, slot).text(), QStringLiteral("B"));
+        }
         QCOMPARE(got, titles);
         // Slots past the records are free, as after any load.
         QVERIFY(!s->holdsRecord(s->RecCount + 1));
@@ -412,6 +516,48 @@ private slots:
                      f.fileName() +
                      QStringLiteral("：第 1 行第 1 列（字节偏移 0）：文件头“2003/12/24”")),
                  qPrintable(box.detail));
+    }
+
+    // What the start says of a file that needs a word before anything is
+    // saved: a UTF-8 file with damaged bytes opens after one note; a "0" with
+    // records after it is damage, and says how many a repair gets back.
+    void loadSaysSo_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<MsgIcon>("icon");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<int>("records");
+        const QByteArray titles =
+            "1,\"" + QStringLiteral("示例片名甲").toUtf8().chopped(1) +
+            "\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n2,\"" + QStringLiteral("风之谷").toUtf8() +
+            "\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n3,\"" +
+            QStringLiteral("再见萤火虫").toUtf8() + "\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+        QTest::newRow("UTF-8, one damaged byte")
+            << Header + titles << MsgIcon::Information << Text::DamagedBytesText.arg(1) << 3;
+        QTest::newRow("0, then records")
+            << "0\r\n" + titles << MsgIcon::Error << QStringLiteral("其中能读出 3 条记录") << 0;
+    }
+    void loadSaysSo()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(MsgIcon, icon);
+        QFETCH(QString, says);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), bytes);
+        auto s = State::create();
+        s->DataDir = dir.path();
+        ScriptedScreen screen;
+        if (icon == MsgIcon::Error)
+            screen.answers << Answer::No;
+        LoadDatabase(*s, screen);
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, icon);
+        const QString said = screen.boxes[0].text + screen.boxes[0].detail;
+        QVERIFY2(said.contains(says), qPrintable(said));
+        QCOMPARE(s->RecCount, records);
+        // Nothing is written before the user has been told.
+        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), bytes);
     }
 };
 

@@ -279,8 +279,12 @@ private slots:
         QTest::newRow("number 0") << QByteArray("0\r\n") << ParseResult::Empty;
         QTest::newRow("text 0") << QByteArray("\"0\"\r\n") << ParseResult::Empty;
         QTest::newRow("0.0") << QByteArray("0.0\r\n") << ParseResult::Empty;
-        QTest::newRow("empty first line, rest not read")
-            << QByteArray("\r\n\"2003-12-24\"\r\n1,\"t\"\r\n") << ParseResult::Empty;
+        // The next save would drop what follows.
+        QTest::newRow("empty first line, more after it")
+            << QByteArray("\r\n\"2003-12-24\"\r\n1,\"t\"\r\n") << ParseResult::Damaged;
+        QTest::newRow("0, records after it") << "0\r\n" + rec << ParseResult::Damaged;
+        QTest::newRow("0, blank lines after it")
+            << QByteArray("0\r\n\r\n  \r\n") << ParseResult::Empty;
         QTest::newRow("empty quoted header") << QByteArray("\"\"\r\n") << ParseResult::Empty;
         QTest::newRow("zero bytes") << QByteArray() << ParseResult::Damaged;
         QTest::newRow("header never closed")
