@@ -243,15 +243,16 @@ void Form1::connectLists()
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, true); });
     connect(m_subBox, &RecordList::keyReleased, this,
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, false); });
-    // The cover's click does what it always did; a right click then also
-    // opens the menu, so that an empty catalogue can be imported into.
+    // The cover's click does what it always did; a right click on the cover
+    // of an empty catalogue then also opens the menu, to reach the import.
+    // With records the rows it uncovers carry the menu.
     connect(m_animePad, &PictureBox::released, this, [this](Qt::MouseButton button, bool inside) {
         m_coverRightClick = inside && button == Qt::RightButton;
     });
     connect(m_animePad, &PictureBox::clicked, this, [this] {
         ComBoxON();
         ACom(5);
-        if (std::exchange(m_coverRightClick, false)) {
+        if (std::exchange(m_coverRightClick, false) && m_state.RecCount == 0) {
             setMenuComStates(false);
             m_popper(m_menuCom, QCursor::pos());
         }
