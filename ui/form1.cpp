@@ -429,8 +429,12 @@ void Form1::setBackground(const QString& picture)
 
 void Form1::setDetail(DetailLabel label, const QString& text)
 {
-    if (QLabel* l = m_details[int(label)])
-        l->setText(text);
+    QLabel* l = m_details[int(label)];
+    if (!l)
+        return;
+    // The title's label cuts its text itself; the others show what fits of
+    // one line, so they need no more than one line could show.
+    l->setText(label == DetailLabel::Data1 ? text : OneLinePart(text));
 }
 
 void Form1::closeEvent(QCloseEvent* e)

@@ -43,10 +43,19 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
     const int slot = slotAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return RowText(m_state, slot);
-    case Qt::ToolTipRole:
-        // Long titles are cut short in the row; the tip keeps them whole.
-        return m_state.at(Field::Title, slot).text();
+        // Longer than any row shows: the painter cuts it with "…".
+        return RowText(m_state, slot, MeasuredAtMost + 1);
+    case Qt::ToolTipRole: {
+        // Long titles are cut short in the row; the tip keeps them whole, up
+        // to a length a tip can still show.
+        const QString title = m_state.at(Field::Title, slot).text();
+        if (title.size() <= ToolTipAtMost)
+            return title;
+        qsizetype n = ToolTipAtMost;
+        if (title.at(n - 1).isHighSurrogate())
+            --n;
+        return title.left(n) + u'…';
+    }
     case PictureRole:
         return RowPictureName(m_kind == Kind::Main ? MainRowPicture(m_state, slot)
                                                    : WaitRowPicture());
