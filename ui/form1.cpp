@@ -15,6 +15,7 @@
 #include "skins.h"
 #include "text_warmup.h"
 #include "undo_actions.h"
+#include "window_frame.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -435,6 +436,14 @@ void Form1::setDetail(DetailLabel label, const QString& text)
     // The title's label cuts its text itself; the others show what fits of
     // one line, so they need no more than one line could show.
     l->setText(label == DetailLabel::Data1 ? text : OneLinePart(text));
+}
+
+void Form1::showEvent(QShowEvent* e)
+{
+    // The window exists now and is not yet mapped: the window manager reads
+    // the hints as it frames it.
+    AskForNoCaptionButtons(this);
+    QWidget::showEvent(e);
 }
 
 void Form1::closeEvent(QCloseEvent* e)
