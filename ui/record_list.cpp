@@ -176,10 +176,16 @@ void RecordList::typeToFind(char16_t c)
     p.setColor(QPalette::WindowText, Qt::white);
     m_hint->setPalette(p);
     m_hint->adjustSize();
-    // Bottom right of the rows, clear of the scroll bar.
+    // Right of the rows, clear of the scroll bar, at the bottom unless the
+    // row found is there: the user reads that row, tag and all.
     const QRect rows = viewport()->geometry();
-    m_hint->move(std::max(0, rows.right() + 1 - m_hint->width() - 2),
-                 std::max(0, rows.bottom() + 1 - m_hint->height() - 2));
+    const QRect found = visualRect(currentIndex()).translated(rows.topLeft());
+    QRect at(QPoint(std::max(0, rows.right() + 1 - m_hint->width() - 1),
+                    std::max(0, rows.bottom() + 1 - m_hint->height() - 1)),
+             m_hint->size());
+    if (at.intersects(found))
+        at.moveTop(rows.top());
+    m_hint->move(at.topLeft());
     m_hint->show();
     m_hint->raise();
     m_typingEnds.start(interval);
