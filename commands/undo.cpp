@@ -2,7 +2,6 @@
 
 #include "details.h"
 #include "lists.h"
-#include "statistics.h"
 
 namespace {
 
@@ -54,9 +53,8 @@ void AfterStep(State& s, const Screens& screen, int slot)
 {
     s.Changes += 1;
     RefreshList(s, screen.main);
+    // An open statistics window keeps the figures it opened with.
     ShowRecord(s, screen.main, slot);
-    if (s.FindOpen == 1)
-        CountStats(s, screen.find);
 }
 
 } // namespace

@@ -46,6 +46,16 @@ QList<qsizetype> Boundaries(QTextBoundaryFinder::BoundaryType type, const QStrin
 
 } // namespace
 
+QString OneLinePart(const QString& text)
+{
+    if (text.size() <= MeasuredAtMost)
+        return text;
+    qsizetype n = MeasuredAtMost;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
 QFont FitFont(const QFont& font, const QString& text, qreal width, const QPaintDevice* device)
 {
     QFont f = font;
@@ -61,10 +71,12 @@ QFont FitFont(const QFont& font, const QString& text, qreal width, const QPaintD
 
 QString ElideWords(const QString& text, const QFontMetricsF& metrics, qreal width)
 {
-    if (Fits(metrics, text, width))
+    const QString part = OneLinePart(text);
+    const bool whole = part.size() == text.size();
+    if (whole && Fits(metrics, text, width))
         return text;
     const bool closed = text.endsWith(u'》');
-    const QString body = closed ? text.chopped(1) : text;
+    const QString body = whole && closed ? text.chopped(1) : part;
     const QString tail = closed ? QStringLiteral("…》") : QStringLiteral("…");
     const qreal room = width - metrics.horizontalAdvance(tail);
     // The opening mark alone is no title: a word too wide for the room is cut

@@ -15,6 +15,7 @@
 #include "skins.h"
 #include "text_warmup.h"
 #include "undo_actions.h"
+#include "window_frame.h"
 #include "window_util.h"
 
 #include <QCloseEvent>
@@ -243,15 +244,16 @@ void Form1::connectLists()
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, true); });
     connect(m_subBox, &RecordList::keyReleased, this,
             [this](QKeyEvent* e) { listKey(ListBox::SubBox, e, false); });
-    // The cover's click does what it always did; a right click then also
-    // opens the menu, so that an empty catalogue can be imported into.
+    // The cover's click does what it always did; a right click on the cover
+    // of an empty catalogue then also opens the menu, to reach the import.
+    // With records the rows it uncovers carry the menu.
     connect(m_animePad, &PictureBox::released, this, [this](Qt::MouseButton button, bool inside) {
         m_coverRightClick = inside && button == Qt::RightButton;
     });
     connect(m_animePad, &PictureBox::clicked, this, [this] {
         ComBoxON();
         ACom(5);
-        if (std::exchange(m_coverRightClick, false)) {
+        if (std::exchange(m_coverRightClick, false) && m_state.RecCount == 0) {
             setMenuComStates(false);
             m_popper(m_menuCom, QCursor::pos());
         }
@@ -428,8 +430,20 @@ void Form1::setBackground(const QString& picture)
 
 void Form1::setDetail(DetailLabel label, const QString& text)
 {
-    if (QLabel* l = m_details[int(label)])
-        l->setText(text);
+    QLabel* l = m_details[int(label)];
+    if (!l)
+        return;
+    // The title's label cuts its text itself; the others show what fits of
+    // one line, so they need no more than one line could show.
+    l->setText(label == DetailLabel::Data1 ? text : OneLinePart(text));
+}
+
+void Form1::showEvent(QShowEvent* e)
+{
+    // The window exists now and is not yet mapped: the window manager reads
+    // the hints as it frames it.
+    AskForNoCaptionButtons(this);
+    QWidget::showEvent(e);
 }
 
 void Form1::closeEvent(QCloseEvent* e)

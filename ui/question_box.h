@@ -15,6 +15,10 @@ public:
     // No escape: Esc and close do nothing (QMessageBox would pick No itself).
     void setNoEscape() { m_noEscape = true; }
 
+    // The keyboard goes back where it was when the box closes: where no
+    // window manager hands it on, the window's keys would wait for a click.
+    int exec() override;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -43,10 +43,19 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const
     const int slot = slotAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return RowText(m_state, slot);
-    case Qt::ToolTipRole:
-        // Long titles are cut short in the row; the tip keeps them whole.
-        return m_state.at(Field::Title, slot).text();
+        // Longer than any row shows: the painter cuts it with "…".
+        return RowText(m_state, slot, MeasuredAtMost + 1);
+    case Qt::ToolTipRole: {
+        // Long titles are cut short in the row; the tip keeps them whole, up
+        // to a length a tip can still show.
+        const QString title = m_state.at(Field::Title, slot).text();
+        if (title.size() <= ToolTipAtMost)
+            return title;
+        qsizetype n = ToolTipAtMost;
+        if (title.at(n - 1).isHighSurrogate())
+            --n;
+        return title.left(n) + u'…';
+    }
     case PictureRole:
         return RowPictureName(m_kind == Kind::Main ? MainRowPicture(m_state, slot)
                                                    : WaitRowPicture());
@@ -167,10 +176,16 @@ void RecordList::typeToFind(char16_t c)
     p.setColor(QPalette::WindowText, Qt::white);
     m_hint->setPalette(p);
     m_hint->adjustSize();
-    // Bottom right of the rows, clear of the scroll bar.
+    // Right of the rows, clear of the scroll bar, at the bottom unless the
+    // row found is there: the user reads that row, tag and all.
     const QRect rows = viewport()->geometry();
-    m_hint->move(std::max(0, rows.right() + 1 - m_hint->width() - 2),
-                 std::max(0, rows.bottom() + 1 - m_hint->height() - 2));
+    const QRect found = visualRect(currentIndex()).translated(rows.topLeft());
+    QRect at(QPoint(std::max(0, rows.right() + 1 - m_hint->width() - 1),
+                    std::max(0, rows.bottom() + 1 - m_hint->height() - 1)),
+             m_hint->size());
+    if (at.intersects(found))
+        at.moveTop(rows.top());
+    m_hint->move(at.topLeft());
     m_hint->show();
     m_hint->raise();
     m_typingEnds.start(interval);

@@ -21,6 +21,8 @@ public:
     static constexpr int PictureRole = Qt::UserRole + 1;
     // Whether this list is the active one (FocusList), whose frame is blue.
     static constexpr int ActiveRole = Qt::UserRole + 2;
+    // A title's tip shows this many characters at most.
+    static constexpr qsizetype ToolTipAtMost = 1000;
 
     RecordListModel(const State& state, Kind kind, QObject* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "shelf_list.h"
 
+#include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -30,10 +31,22 @@ QTextOption titleWrap()
     return o;
 }
 
+// "folder/Anime.ini": enough to tell the catalogue on paper, without the
+// user's home and the folders above it.
+QString FolderAndFile(const QString& path)
+{
+    const QStringList parts = QDir::fromNativeSeparators(path).split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return path;
+    return QDir::toNativeSeparators(parts[parts.size() - 2] + u'/' + parts.last());
+}
+
 } // namespace
 
-ShelfPrint::ShelfPrint(const State& s, const QString& name) : m_name(name)
+ShelfPrint::ShelfPrint(const State& s, const QString& path) : m_name(FolderAndFile(path))
 {
+    if (m_name != path)
+        m_pathLine = QStringLiteral("碟库文件：") + path;
     const Shelf::List list = Shelf::ListOf(s);
     for (const Shelf::Section& place : list.sections) {
         Table t{place.heading,
@@ -199,6 +212,12 @@ int ShelfPrint::layOut(QPrinter* printer)
     for (int r = 0; r + 1 < m_totals.size(); ++r)
         put({Item::TotalsRow, -1, r, 0, rowHeight, 1});
     put({Item::TotalsFoot, -1, int(m_totals.size()) - 1, 0, rowHeight, 1});
+    // The whole path only where it fits: on one line, below the totals.
+    if (!m_pathLine.isEmpty() && body.horizontalAdvance(m_pathLine) <= m_width &&
+        fits(headingHeight + m_line)) {
+        y += headingHeight;
+        put({Item::Path, -1, 0, 0, m_line, 1});
+    }
     return int(m_pages.size());
 }
 
@@ -260,10 +279,12 @@ void ShelfPrint::paintPage(QPainter& painter, const Page& page, int number)
                                             : m_tables[item.table].heading);
             break;
         case Item::Note:
+        case Item::Path:
             painter.setPen(Qt::black);
             painter.setFont(m_body);
-            painter.drawText(QRectF(0, item.y, m_width, item.height), Qt::AlignLeft | Qt::AlignTop,
-                             m_emptyNote);
+            painter.drawText(QRectF(0, item.y, m_width, item.height),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             item.kind == Item::Note ? m_emptyNote : m_pathLine);
             break;
         case Item::Heads:
             paintRow(painter, item, heads, m_bold, true);

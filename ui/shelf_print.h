@@ -23,8 +23,10 @@ class QPrinter;
 class ShelfPrint
 {
 public:
-    // Takes what it prints from `s` now; `name` is printed on every page.
-    ShelfPrint(const State& s, const QString& name);
+    // Takes what it prints from `s` now. Every page names the catalogue at
+    // `path` by its folder and file; the whole path follows the totals when
+    // it fits a line.
+    ShelfPrint(const State& s, const QString& path);
 
     // Told the pages done and the pages in all; false stops the printing.
     using Progress = std::function<bool(int done, int total)>;
@@ -48,7 +50,17 @@ private:
     // What stands on a page, top to bottom.
     struct Item
     {
-        enum Kind { Heading, Heads, Row, Foot, Note, TotalsHeads, TotalsRow, TotalsFoot } kind;
+        enum Kind {
+            Heading,
+            Heads,
+            Row,
+            Foot,
+            Note,
+            TotalsHeads,
+            TotalsRow,
+            TotalsFoot,
+            Path
+        } kind;
         int table; // index into m_tables; -1 for the totals
         int row;
         qreal y;
@@ -69,6 +81,7 @@ private:
     void paintTotals(QPainter& painter, const Item& item);
 
     QString m_name;
+    QString m_pathLine;
     QList<Table> m_tables;
     QString m_emptyNote;
     // The totals: place, records, discs; the whole last.

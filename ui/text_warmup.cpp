@@ -1,5 +1,6 @@
 #include "text_warmup.h"
 
+#include "fit_text.h"
 #include "lists.h"
 
 #include <QImage>
@@ -19,12 +20,12 @@ void WarmTextCaches(const State& s, const WarmupFonts& fonts, int visibleRows)
     p.setFont(rowFont);
     int rows = 0;
     for (int slot = 1; slot <= s.RecCount && rows < visibleRows; ++slot, ++rows)
-        p.drawText(r, Qt::AlignLeft, RowText(s, slot));
+        p.drawText(r, Qt::AlignLeft, RowText(s, slot, MeasuredAtMost));
     for (int slot : FirstRowsOfEachView(s, 1)) {
         p.setFont(titleFont);
-        p.drawText(r, Qt::AlignLeft, s.at(Field::Title, slot).text());
+        p.drawText(r, Qt::AlignLeft, OneLinePart(s.at(Field::Title, slot).text()));
         p.setFont(detailFont);
         p.drawText(r, Qt::AlignLeft, s.at(Field::Synopsis, slot).text().left(96));
-        p.drawText(r, Qt::AlignLeft, s.at(Field::Genre, slot).text());
+        p.drawText(r, Qt::AlignLeft, OneLinePart(s.at(Field::Genre, slot).text()));
     }
 }

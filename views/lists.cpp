@@ -35,11 +35,17 @@ int CurrentWaitSlot(const State& s)
     return IndexAt(s.WaitIndex, s.WaitRow);
 }
 
-QString RowText(const State& s, int slot)
+QString RowText(const State& s, int slot, qsizetype titleAtMost)
 {
     const Cell& id = s.at(Field::Id, slot);
     const double d = id.number();
-    const QString title = s.at(Field::Title, slot).text();
+    QString title = s.at(Field::Title, slot).text();
+    if (titleAtMost >= 0 && title.size() > titleAtMost) {
+        qsizetype n = titleAtMost;
+        if (n > 0 && title.at(n - 1).isHighSurrogate())
+            --n;
+        title.truncate(n);
+    }
     // Full stop, spaces and 《 keep the titles aligned for ids of up to four digits.
     QStringView sep = u".《";
     if (d < 10)

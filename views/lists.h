@@ -33,8 +33,10 @@ void SubBoxMouseDown(State& s, MainWindowScreen& screen, int gridRow);
 // The picture behind a row.
 enum class RowPicture { None, A1, A2, B, C, D, ST, REG, WAIT };
 
-// " 7.   《title》": the same text in both lists.
-QString RowText(const State& s, int slot);
+// " 7.   《title》": the same text in both lists. With `titleAtMost` the title
+// is cut to that many characters (never half a surrogate pair), for a row
+// that shows only the start of a huge one.
+QString RowText(const State& s, int slot, qsizetype titleAtMost = -1);
 // Where the title part of a row text begins: its first "《" (-1 if none).
 inline qsizetype RowTitleStart(QStringView rowText)
 {

@@ -25,7 +25,7 @@ private slots:
     void deleteAtTheLimitComesBack_data();
     void deleteAtTheLimitComesBack();
     void undoShowsTheRecordInTheView();
-    void undoRefreshesAnOpenStatisticsWindow();
+    void statisticsStayAsTheyWereOpened();
     void stepNames_data();
     void stepNames();
     void keepsTheLastThousandSteps();
@@ -190,22 +190,32 @@ void TestUndo::undoShowsTheRecordInTheView()
     QVERIFY(s->Changes > changes);
 }
 
-void TestUndo::undoRefreshesAnOpenStatisticsWindow()
+// The figures are those of the moment the window opened: the deletes leave
+// them, and so does their undo; the next opening counts afresh.
+void TestUndo::statisticsStayAsTheyWereOpened()
 {
     auto s = ListedRecords(6);
+    for (int k = 1; k <= 6; ++k)
+        s->at(Field::Discs, k) = Cell(k);
     ScriptedScreen screen;
     Form3_Open(*s, screen);
-    const QString total = screen.stats[1];
-    screen.answers = {Answer::Yes};
+    const QString opened = screen.stats[1];
+    QCOMPARE(opened, QStringLiteral("21"));
+    screen.answers = {Answer::Yes, Answer::Yes};
     DeleteRecord(*s, screen);
-    screen.stats[1].clear();
+    DeleteRecord(*s, screen);
+    QCOMPARE(s->RecCount, 4);
+    QCOMPARE(screen.stats[1], opened);
     Undo(*s, screen);
-    QCOMPARE(screen.stats[1], total);
+    QCOMPARE(s->RecCount, 5);
+    QCOMPARE(screen.stats[1], opened);
+    Redo(*s, screen);
+    QCOMPARE(screen.stats[1], opened);
 
     Form3_Close(*s, screen);
-    screen.stats[1].clear();
-    Redo(*s, screen);
-    QVERIFY(screen.stats[1].isEmpty()); // closed: nothing to show
+    Undo(*s, screen);
+    Form3_Open(*s, screen);
+    QCOMPARE(screen.stats[1], QStringLiteral("20")); // one delete of the two undone
 }
 
 void TestUndo::stepNames_data()

@@ -169,14 +169,18 @@ private slots:
         QCOMPARE(s().ViewMode, View::None);
     }
 
+    // With records the cover's right click does the cover's work and no
+    // more: the rows it uncovers carry the menu, with a record to act on.
     void recordItemsComeBackOverTheList()
     {
         QWidget* cover = m_w->animePad();
         QTest::mouseClick(m_w->windowHandle(), Qt::RightButton, {},
                           cover->mapTo(m_w.data(), cover->rect().center()));
-        QVERIFY(!action("MenuCom2")->isEnabled());
+        QCOMPARE(s().ViewMode, View::All);
+        QVERIFY(cover->isHidden());
+        QVERIFY2(m_popped.isEmpty(), qPrintable(m_popped.join(u' ')));
         ClickRow(m_w->animeBox(), 0, Qt::RightButton);
-        QCOMPARE(m_popped, QStringList({"MenuCom", "MenuCom"}));
+        QCOMPARE(m_popped, QStringList({"MenuCom"}));
         for (const char* record : {"MenuCom2", "MenuCom3", "MenuCom4", "MenuCom6"})
             QVERIFY2(action(record)->isEnabled(), record);
         QVERIFY(action("MenuCom6")->isChecked()); // 晴空 waits

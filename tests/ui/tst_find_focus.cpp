@@ -9,6 +9,9 @@
 #include "window_support.h"
 
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 // The keyboard follows the statistics window: in its search box from the
@@ -142,6 +145,33 @@ private slots:
         key(Qt::Key_Alt);
         QCOMPARE(m_state->FindOpen, 0);
         verifyKeyboardIn(m_w->subBox());
+    }
+
+    // A real message box, answered Yes as soon as it shows: when it closes,
+    // the keyboard is back in the list it came from, and the window's keys
+    // (Ctrl+Z here) work without a click.
+    void messageBoxGivesTheKeyboardBack()
+    {
+        m_screen->setAnswerer({});
+        int boxes = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (box->isVisible() && box->button(QMessageBox::Yes)) {
+                    ++boxes;
+                    box->button(QMessageBox::Yes)->click();
+                }
+            }
+        });
+        answer.start(20);
+        RecordList* list = m_w->animeBox();
+        key(Qt::Key_Delete);
+        QCOMPARE(boxes, 1);
+        QCOMPARE(m_state->RecCount, 2);
+        verifyKeyboardIn(list);
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_state->RecCount, 3);
+        QCOMPARE(boxes, 1);
     }
 };
 

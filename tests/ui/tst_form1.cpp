@@ -8,6 +8,7 @@
 #include "lists.h"
 #include "picture_box.h"
 #include "record_list.h"
+#include "window_frame.h"
 #include "window_support.h"
 
 #include <QMenu>
@@ -647,6 +648,31 @@ private slots:
              {static_cast<QWidget*>(pic("MainCom1")), static_cast<QWidget*>(m_w->animeBox()),
               static_cast<QWidget*>(m_w->detailLabel(DetailLabel::Data1))})
             QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // No caption buttons: the window system is asked for a title and a
+    // border and nothing more, so it draws no maximise button that would do
+    // nothing. The hints are read back where there is an X server (the
+    // suite's run under xvfb).
+    void noCaptionButtons()
+    {
+        const Qt::WindowFlags f = m_w->windowFlags();
+        for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+            QVERIFY(!(f & button));
+        QVERIFY(f & Qt::WindowTitleHint);
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("the window system's hints are read back on X11 only");
+        const auto hints = MotifHintsOf(m_w);
+        QVERIFY(hints);
+        const auto [flags, functions, decorations] = *hints;
+        using namespace Motif;
+        QCOMPARE(flags & (HintsFunctions | HintsDecorations), HintsFunctions | HintsDecorations);
+        QCOMPARE(decorations &
+                     (DecorAll | DecorResizeHandle | DecorMenu | DecorMinimize | DecorMaximize),
+                 0u);
+        QCOMPARE(decorations & (DecorTitle | DecorBorder), DecorTitle | DecorBorder);
+        QCOMPARE(functions & (FuncAll | FuncResize | FuncMinimize | FuncMaximize | FuncClose), 0u);
     }
 };
 

@@ -213,6 +213,53 @@ private slots:
         QVERIFY(list->rect().contains(list->typingHint()->geometry()));
     }
 
+    // The hint never lies over the row that typing found, its location tag
+    // included, wherever that row stands in the rows in view.
+    void typingHintLeavesTheFoundRowInView_data()
+    {
+        QTest::addColumn<bool>("waitList");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("main, top") << false << "1" << 0;
+        QTest::newRow("main, middle") << false << "10" << 9;
+        QTest::newRow("main, last in view") << false << "15" << 14;
+        QTest::newRow("main, after a scroll") << false << "30" << 29;
+        QTest::newRow("waiting, first") << true << "3" << 0;
+        QTest::newRow("waiting, second") << true << "6" << 1;
+        QTest::newRow("waiting, third") << true << "9" << 2;
+    }
+    void typingHintLeavesTheFoundRowInView()
+    {
+        QFETCH(bool, waitList);
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        QApplication::setKeyboardInputInterval(60000);
+        for (int slot = 13; slot <= 30; ++slot)
+            PutRecord(
+                *m_state, slot,
+                {.title = QStringLiteral("片名%1").arg(slot), .rating = "★", .location = "D"});
+        m_state->RecCount = 30;
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = waitList ? m_w->subBox() : m_w->animeBox();
+        list->setFocus();
+        QTest::keyClicks(list, typed);
+        QCOMPARE(list->currentGridRow(), row);
+        QLabel* hint = list->typingHint();
+        QVERIFY(hint->isVisible());
+        QVERIFY(list->rect().contains(hint->geometry()));
+        // The whole row as it shows, to the end of its tag.
+        QRect found = list->visualRect(list->model()->index(row, 0));
+        found.translate(list->viewport()->pos());
+        QVERIFY(found.intersects(list->viewport()->geometry()));
+        QVERIFY2(!hint->geometry().intersects(found),
+                 qPrintable(QStringLiteral("hint %1,%2 %3x%4 over row at %5")
+                                .arg(hint->x())
+                                .arg(hint->y())
+                                .arg(hint->width())
+                                .arg(hint->height())
+                                .arg(found.y())));
+    }
+
     void typingStartsAfreshAfterAPause()
     {
         QApplication::setKeyboardInputInterval(150);

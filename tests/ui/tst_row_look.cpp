@@ -1,6 +1,8 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "core/tst_views_fixture.h"
+#include "details.h"
+#include "fit_text.h"
 #include "form1.h"
 #include "lists.h"
 #include "pictures.h"
@@ -267,6 +269,55 @@ private slots:
                               shown.height());
         QVERIFY(meanDifference(shown, behind, beforeTag) > 5.0);
         QCOMPARE(meanDifference(shown, behind, tagAndGap), 0.0);
+    }
+
+    // A huge title or genre reaches the row, its tip and the details panel
+    // only as far as a line can show: measured whole, one repaint took a
+    // minute. The row still shows its start, cut with "…", before the tag.
+    void hugeValuesAreCutBeforeTheyAreDrawn_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("Chinese") << QStringLiteral("晨光列车");
+        QTest::newRow("one Latin word") << QStringLiteral("abcd");
+        QTest::newRow("outside the basic plane") << QStringLiteral("𠀋𠀋");
+    }
+    void hugeValuesAreCutBeforeTheyAreDrawn()
+    {
+        QFETCH(QString, unit);
+        const QString huge = unit.repeated(1'000'000 / unit.size());
+        m_state->at(Field::Title, 2) = Cell(huge);
+        m_state->at(Field::Genre, 2) = Cell(huge);
+        RefreshList(*m_state, *m_screen);
+        RecordList* list = m_w->animeBox();
+        list->setCurrentGridRow(1);
+        AnimeBoxSelChange(*m_state, *m_screen, 1);
+
+        const QModelIndex index = list->model()->index(1, 0);
+        const QString row = index.data().toString();
+        QVERIFY2(row.size() <= MeasuredAtMost + 16, qPrintable(QString::number(row.size())));
+        QVERIFY(row.startsWith(RowText(*m_state, 2).left(200)));
+        const QString tip = index.data(Qt::ToolTipRole).toString();
+        QVERIFY(tip.size() <= RecordListModel::ToolTipAtMost + 1 && tip.endsWith(u'…'));
+        QVERIFY(tip.size() > 100 && huge.startsWith(tip.chopped(1)));
+        QVERIFY(!tip.at(tip.size() - 2).isHighSurrogate());
+
+        const QImage shown = rowAsShown(list, 1);
+        const QImage behind = rowWithoutText(list, 1, true);
+        const QRect beforeTag(RowDelegate::TextRight - 40, 2, 30, 16);
+        const QRect tagAndGap(RowDelegate::TextRight, 0, shown.width() - RowDelegate::TextRight,
+                              shown.height());
+        QVERIFY(meanDifference(shown, behind, beforeTag) > 5.0);
+        QCOMPARE(meanDifference(shown, behind, tagAndGap), 0.0);
+
+        // The panel: the title cut with "…》", the genre no longer than a line.
+        auto* title = qobject_cast<FitLabel*>(m_w->detailLabel(DetailLabel::Data1));
+        QVERIFY(title);
+        const QString cut = title->shownText();
+        QVERIFY2(cut.endsWith(QStringLiteral("…》")), qPrintable(cut));
+        QVERIFY(cut.size() > 3 && huge.startsWith(cut.mid(1, cut.size() - 3)));
+        const QString genre = m_w->detailLabel(DetailLabel::Data4)->text();
+        QVERIFY(genre.size() <= MeasuredAtMost && huge.startsWith(genre));
+        QVERIFY(!genre.isEmpty() && !genre.back().isHighSurrogate());
     }
 };
 

@@ -185,6 +185,44 @@ private slots:
         QCOMPARE(pdfPages(), 2);
     }
 
+    // The header names the catalogue by its folder and file, never the
+    // user's home; the full path is printed once, after the totals, and only
+    // when it fits the line.
+    void headerNamesTheFolderAndTheFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("pathFits");
+        const QString home = QStringLiteral("/home/someone/藏品");
+        QTest::newRow("short path") << home + QStringLiteral("/动画收藏/Anime.ini") << true;
+        QTest::newRow("too long for a line")
+            << home + QStringLiteral("/很长的文件夹名").repeated(30) +
+                   QStringLiteral("/动画收藏/Anime.ini")
+            << false;
+    }
+    void headerNamesTheFolderAndTheFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, pathFits);
+        // Three pages, the last with room to spare.
+        auto s = StateWith(shelf(120, QStringLiteral("B")));
+        ShelfPrint print(*s, path);
+        const auto printer = pdfPrinter();
+        const int pages = print.print(printer.get());
+        QVERIFY(pages >= 3);
+        for (int page = 1; page <= pages; ++page) {
+            const QString header =
+                pageText(page).split(u'\n').filter(QStringLiteral("碟片清单")).value(0);
+            QVERIFY2(header.contains(QStringLiteral("碟片清单 — 动画收藏/Anime.ini")),
+                     qPrintable(header));
+            QVERIFY2(!header.contains(QStringLiteral("someone")), qPrintable(header));
+        }
+        const QString all = allText();
+        QCOMPARE(all.count(QStringLiteral("/home/someone")), pathFits ? 1 : 0);
+        QVERIFY(pageText(pages).contains(QRegularExpression(QStringLiteral("全部 +120 +240"))));
+        if (pathFits)
+            QVERIFY(pageText(pages).contains(path));
+    }
+
     void emptyCatalogue()
     {
         auto s = StateWith({});
