@@ -176,6 +176,28 @@ void BM_ParseBytesToTable(benchmark::State& state)
 }
 BENCHMARK(BM_ParseBytesToTable)->Unit(benchmark::kMillisecond);
 
+// Which encoding a file is read in: the GBK file, the same catalogue re-saved
+// as UTF-8 (the code page's failures are counted as well), and GBK text that
+// is valid UTF-8 throughout (both readings walked to the end).
+void BM_TextEncodingOf(benchmark::State& state)
+{
+    auto& f = files();
+    static const QByteArray utf8 = f.text.toUtf8();
+    static const QByteArray bothValid = [] {
+        QByteArray out = "\"2003-12-24\"\r\n";
+        while (out.size() < 5 << 20)
+            out += "1,\"\xC4\xA7\xC5\xAE\xD0\xA1\xC3\xA8\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
+        return out;
+    }();
+    const QByteArray& bytes = state.range(0) == 0   ? f.bytes
+                              : state.range(0) == 1 ? utf8
+                                                    : bothValid;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Catalogue::textEncodingOf(bytes));
+    setSizes(state, bytes.size());
+}
+BENCHMARK(BM_TextEncodingOf)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // --- save ---
 
 void BM_SerialiseTable(benchmark::State& state)
