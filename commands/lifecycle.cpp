@@ -46,8 +46,15 @@ bool takeLock(const Screens& screen)
                            Text::AlreadyOpenTitle);
         return false;
     case Outcome::Failed:
-        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::LockFailedText.arg(lock.reason),
-                           Text::LockFailedTitle, lock.detail);
+        // Nothing can be saved here, but all can be read: said once, and the
+        // save says the rest if it is tried.
+        screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
+                           Text::LockFailedText.arg(lock.reason), Text::LockFailedTitle,
+                           lock.detail);
+        return true;
+    case Outcome::Blocked:
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok, lock.reason, Text::LockBlockedTitle,
+                           lock.detail);
         return false;
     }
     return false;

@@ -74,14 +74,17 @@ void RecoveryKeeper::tellFailuresTo(Questions& ask, const Clock& clock)
 
 LockAttempt RecoveryKeeper::lockCatalogue()
 {
-    if (const auto ahead = std::exchange(m_lockAhead, nullptr)) {
-        LockAttempt attempt;
+    LockAttempt attempt;
+    m_lock = nullptr;
+    if (const auto ahead = std::exchange(m_lockAhead, nullptr))
         m_lock = ahead->take(m_state.DataDir, &attempt);
-        if (m_lock)
-            return attempt;
+    if (!m_lock) {
+        m_lock = std::make_unique<CatalogueLock>(m_state.DataDir);
+        attempt = m_lock->attempt();
     }
-    m_lock = std::make_unique<CatalogueLock>(m_state.DataDir);
-    return m_lock->attempt();
+    if (attempt.outcome == LockAttempt::Outcome::Failed)
+        m_told = true;
+    return attempt;
 }
 
 LockAttempt RecoveryKeeper::takeOverLock()

@@ -49,6 +49,8 @@ public:
     // The lock already being tried since the program started; the first
     // lockCatalogue() takes its outcome.
     void lockAhead(std::unique_ptr<CatalogueLockAhead> ahead) { m_lockAhead = std::move(ahead); }
+    // Where no lock can be made the start has said that nothing can be
+    // saved: failing recovery writes are not told again.
     LockAttempt lockCatalogue() override;
     LockAttempt takeOverLock() override;
     void keepChanges() override;
@@ -120,7 +122,7 @@ inline const QString HeldElsewhereText =
                    "结束（例如死机或断电），可以在这里打开；否则两边的修改会互相覆盖。\n"
                    "是否仍要打开？");
 inline const QString LockFailedTitle = QStringLiteral("资料库无法锁定");
-inline const QString LockFailedText =
-    QStringLiteral("无法建立锁文件 Anime.ini.lock（%1），不能保证只有一个程序在使用这个资料库。"
-                   "程序将结束。");
+inline const QString LockFailedText = QStringLiteral(
+    "无法建立锁文件 Anime.ini.lock（%1）。资料库照常打开，但修改无法保存到这个文件夹。");
+inline const QString LockBlockedTitle = QStringLiteral("锁文件异常");
 } // namespace Text

@@ -1,19 +1,22 @@
 #include "catalogue_file.h"
 
 #include "catalogue_codec.h"
+#include "catalogue_lock.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,27 +60,119 @@ QString keepPrevious(const QString& backupFile, QString* error)
     return name;
 }
 
-// QSaveFile's temporary file where the file system cannot make an unnamed
-// one: "<target>.", then six random ASCII letters. A copy a user named
-// "backup", "Backup" or "BACKUP" is letters of one case or a capital and
-// small ones: those stay, at the price of leaving one leftover in 21.
+// The temporary file of a replace: "<target>.mirelda-save-" and six letters
+// or digits. Only names this program makes are ever removed as leftovers; a
+// copy a user named "Anime.ini.MyCopy" is no business of ours.
+constexpr QStringView TemporaryTag = u".mirelda-save-";
+constexpr int TemporaryRandom = 6;
+
 bool isTemporaryOf(QStringView name, QStringView target)
 {
-    if (name.size() != target.size() + 7 || !name.startsWith(target) || name[target.size()] != u'.')
+    if (name.size() != target.size() + TemporaryTag.size() + TemporaryRandom ||
+        !name.startsWith(target) || !name.sliced(target.size()).startsWith(TemporaryTag))
         return false;
-    const QStringView tail = name.sliced(target.size() + 1);
-    int upper = 0, lower = 0;
-    for (const QChar c : tail) {
-        if (c >= u'a' && c <= u'z')
-            ++lower;
-        else if (c >= u'A' && c <= u'Z')
-            ++upper;
-        else
+    for (const QChar c : name.last(TemporaryRandom))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
             return false;
-    }
-    const bool capitalised = upper == 1 && tail[0] >= u'A' && tail[0] <= u'Z';
-    return upper > 0 && lower > 0 && !capitalised;
+    return true;
 }
+
+// When this program started: what is newer may be another program's write
+// still being made, not a leftover.
+const std::chrono::system_clock::time_point ProgramStart = std::chrono::system_clock::now();
+
+bool madeBeforeStart(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return modified < ProgramStart;
+}
+
+// A new file written beside its target under a name only this program makes,
+// then renamed over it: the target is whole before and after. The device
+// bears the target's name, as the writer's pieces see it.
+class TemporaryFile : public QFile
+{
+public:
+    explicit TemporaryFile(QString target) : m_target(std::move(target)) {}
+    ~TemporaryFile() override { discard(); }
+    QString fileName() const override { return m_target; }
+
+    // Makes the file beside the target (a link's target: the link stays),
+    // with the target's permissions. On false, `why` says why.
+    bool create(QString* why)
+    {
+        QFileInfo final(m_target);
+        for (int depth = 0; final.isSymLink() && depth < 40; ++depth)
+            final.setFile(final.symLinkTarget());
+        m_final = QFile::encodeName(final.filePath());
+        struct stat st = {};
+        const bool exists = ::stat(m_final.constData(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) {
+            *why = QString::fromLocal8Bit(std::strerror(EISDIR));
+            return false;
+        }
+        static constexpr char Letters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int tries = 0; m_fd < 0 && tries < 100; ++tries) {
+            QByteArray name = m_final + TemporaryTag.toLatin1();
+            for (int i = 0; i < TemporaryRandom; ++i)
+                name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                m_temp = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        if (exists)
+            ::fchmod(m_fd, st.st_mode & 07777);
+        if (!open(m_fd, QIODevice::WriteOnly | QIODevice::Unbuffered, DontCloseHandle)) {
+            *why = errorString();
+            discard();
+            return false;
+        }
+        return true;
+    }
+
+    // On the disk, then in the target's place; on false the target is as it was.
+    bool commit(QString* why)
+    {
+        close();
+        const bool done = ::fsync(m_fd) == 0 && ::close(std::exchange(m_fd, -1)) == 0 &&
+                          ::rename(m_temp.constData(), m_final.constData()) == 0;
+        if (done) {
+            m_temp.clear();
+            return true;
+        }
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        discard();
+        return false;
+    }
+
+    void discard()
+    {
+        close();
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (!m_temp.isEmpty())
+            ::unlink(std::exchange(m_temp, QByteArray()).constData());
+    }
+
+private:
+    QString m_target;
+    QByteArray m_final;
+    QByteArray m_temp;
+    int m_fd = -1;
+};
 
 // "Backup.txt.previous", or the numbered names earlier versions used.
 bool isPreviousBackup(QStringView name)
@@ -91,13 +186,17 @@ bool isPreviousBackup(QStringView name)
     return true;
 }
 
-void removeFilesOf(const QString& dir, const std::function<bool(QStringView)>& leftover)
+// Only while no other program holds the catalogue, whose own writes these
+// may be, and only what earlier runs left.
+void removeLeftoversOf(const QString& dir, const std::function<bool(QStringView)>& leftover)
 {
+    if (!NoOtherProgramHolds(dir))
+        return;
     const QDir folder(dir);
     const QStringList names =
         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names)
-        if (leftover(name))
+        if (leftover(name) && madeBeforeStart(folder.filePath(name)))
             QFile::remove(folder.filePath(name));
 }
 
@@ -223,7 +322,7 @@ void SyncFolder(const QString& dir)
 
 void RemoveSaveLeftovers(const QString& dir)
 {
-    removeFilesOf(dir, [](QStringView name) {
+    removeLeftoversOf(dir, [](QStringView name) {
         return isPreviousBackup(name) || isTemporaryOf(name, u"Anime.ini") ||
                isTemporaryOf(name, u"Backup.txt");
     });
@@ -233,8 +332,8 @@ void RemoveTemporaryLeftovers(const QString& path)
 {
     const QFileInfo info(path);
     const QString target = info.fileName();
-    removeFilesOf(info.absolutePath(),
-                  [&target](QStringView name) { return isTemporaryOf(name, target); });
+    removeLeftoversOf(info.absolutePath(),
+                      [&target](QStringView name) { return isTemporaryOf(name, target); });
 }
 
 bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, CatalogueWriter& writer,
@@ -301,6 +400,8 @@ bool SaveCatalogueFiles(const QString& dir, const State& s, QDate date, Catalogu
         // One sync for both renames: a power cut before it leaves the old
         // catalogue with either backup, both of which hold it.
         SyncFolder(dir);
+        if (hadBackup)
+            QFile::remove(kept);
         RemoveSaveLeftovers(dir);
         return true;
     }
@@ -325,24 +426,23 @@ bool CatalogueWriter::replaceFile(const QString& path, QByteArrayView bytes)
         setError(path, ReadOnlyReason);
         return false;
     }
-    QSaveFile file(path);
-    // Unbuffered: a write that fails into a buffer only shows at commit(),
-    // which then puts the short file in place all the same.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(path, file.errorString());
+    TemporaryFile file(path);
+    QString why;
+    if (!file.create(&why)) {
+        setError(path, why);
         return false;
     }
     constexpr qsizetype Piece = 64 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += Piece) {
         if (!writePiece(file, bytes.sliced(at, std::min(Piece, bytes.size() - at)))) {
             setError(path, file.errorString());
-            file.cancelWriting();
+            file.discard();
             return false;
         }
     }
-    if (file.commit())
+    if (file.commit(&why))
         return true;
-    setError(path, file.errorString());
+    setError(path, why);
     return false;
 }
 

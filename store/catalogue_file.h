@@ -70,10 +70,13 @@ bool SetAside(const QString& path, const QString& what, const QDateTime& now,
 bool KeepUnderName(const QString& path, const QString& name);
 // Makes the renames and new names of a folder last through a power cut.
 void SyncFolder(const QString& dir);
-// Removes what interrupted saves leave behind: the old backup's second name
-// and the temporary files of "Anime.ini" and "Backup.txt".
+// Removes what interrupted saves of earlier runs left behind: the old
+// backup's second name and the temporary files of "Anime.ini" and
+// "Backup.txt". Only names this program makes and files older than the
+// running program go, and nothing while another program holds the catalogue.
 void RemoveSaveLeftovers(const QString& dir);
-// Removes the temporary files an interrupted replace of `path` left.
+// Removes the temporary files an interrupted replace of `path` left, as
+// RemoveSaveLeftovers does.
 void RemoveTemporaryLeftovers(const QString& path);
 
 // Whether a save copies the catalogue to "Backup.txt" first. KeepOld is for

@@ -3,6 +3,7 @@
 #include "file_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -474,6 +477,40 @@ private slots:
         QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
         QCOMPARE(FolderEntries(dir.path()), before);
         QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), ReadFileBytes(Sample));
+    }
+
+    // Something that is no lock file where the lock goes is never read: a
+    // pipe or a link to an endless device hangs neither the import nor the
+    // repair, and stays as it is.
+    void lockThatIsNoFileHangsNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("kind"); // fifo, zero
+        for (const char* kind : {"fifo", "zero"}) {
+            QTest::addRow("import, %s", kind) << QStringList{"import", "CSV", "."} << kind;
+            QTest::addRow("repair, %s", kind) << QStringList{"repair"} << kind;
+        }
+    }
+    void lockThatIsNoFileHangsNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
+        const QString lockPath = dir.filePath(QStringLiteral("Anime.ini.lock"));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+        args.replaceInStrings(QStringLiteral("CSV"), path(QStringLiteral("good.csv")));
+        QElapsedTimer took;
+        took.start();
+        const Run r = mirelda(args, dir.path());
+        QVERIFY2(took.elapsed() < 20000, "hung on the lock");
+        QCOMPARE(r.code, 0);
+        const QFileInfo lock(lockPath);
+        QCOMPARE(lock.isSymLink(), kind == QLatin1String("zero"));
+        QVERIFY(lock.exists() && !lock.isFile());
     }
 
     void importRefusedWhileOpen()

@@ -1,4 +1,5 @@
 #include "catalogue_lock.h"
+#include "child_run.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "recovery.h"
@@ -14,7 +15,22 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// What a start showed, a line each: the fake's log, then the text of each box.
+QByteArray Shown(const ScriptedScreen& fake)
+{
+    QStringList lines = fake.log;
+    for (const ScriptedScreen::Box& box : fake.boxes)
+        lines << QStringLiteral("box:") + QString(box.text).replace(u'\n', u' ');
+    return lines.join(u'\n').toUtf8();
+}
+
+} // namespace
 
 // One program at a time per catalogue, and the starts the lock allows or
 // refuses.
@@ -205,8 +221,9 @@ private slots:
         QCOMPARE(here.attempt().outcome, LockAttempt::Outcome::Taken);
     }
 
-    // A lock that cannot be made stops the start and says why; only a folder
-    // without write bits runs without one, as before.
+    // Where no lock can be made the catalogue opens all the same: the user is
+    // told once, at the start, that changes cannot be saved here and why, and
+    // only the save fails, with the message it always had.
     void lockCannotBeMade_data()
     {
         QTest::addColumn<QString>("cause");
@@ -214,6 +231,9 @@ private slots:
         QTest::newRow("full disk") << "full" << QStringLiteral("磁盘已满");
         QTest::newRow("immutable folder")
             << "immutable" << QStringLiteral("这个文件夹不允许建立文件");
+        QTest::newRow("another user's folder")
+            << "owner" << QStringLiteral("这个文件夹不允许建立文件");
+        QTest::newRow("read-only mount") << "mount" << QStringLiteral("磁盘是只读的");
     }
 
     void lockCannotBeMade()
@@ -229,37 +249,203 @@ private slots:
                 QSKIP("cannot mount a small tmpfs here (needs root with CAP_SYS_ADMIN)");
             WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
             disk->fill(true);
+        } else if (cause == QLatin1String("owner")) {
+            // Ours, the other user's to read only; the group may write, so
+            // the folder shows write bits.
+            dir = p("theirs");
+            QVERIFY(QDir().mkdir(dir));
+            WriteFileBytes(dir + QStringLiteral("/Anime.ini"), CatalogueOf(2));
+            QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(dir).constData(), MayDropToNobody() ? 0775 : 0575),
+                     0);
         } else {
             write("Anime.ini", CatalogueOf(2));
         }
-        const QStringList before = FolderEntries(dir);
-        struct Mutable
+        struct Undo
         {
             QString dir;
-            bool set = false;
-            ~Mutable()
+            bool immutable = false;
+            bool mounted = false;
+            ~Undo()
             {
-                if (set)
+                if (immutable)
                     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), dir});
+                if (mounted)
+                    ::umount(QFile::encodeName(dir).constData());
+                ::chmod(QFile::encodeName(dir).constData(), 0700);
             }
-        } immutable{dir};
+        } undo{dir};
         if (cause == QLatin1String("immutable")) {
-            immutable.set =
+            undo.immutable =
                 QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), dir}) == 0;
-            if (!immutable.set)
+            if (!undo.immutable)
                 QSKIP("chattr +i does not work here");
+        } else if (cause == QLatin1String("mount")) {
+            const QByteArray path = QFile::encodeName(dir);
+            undo.mounted =
+                ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0;
+            if (!undo.mounted || ::mount(nullptr, path.constData(), nullptr,
+                                         MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                QSKIP("cannot bind-mount read-only here (needs root with CAP_SYS_ADMIN)");
+            QVERIFY(HasWriteBits(dir));
         }
+        const QStringList before = FolderEntries(dir);
 
-        auto s = State::create();
-        s->DataDir = dir;
-        ScriptedScreen fake;
-        RecoveryKeeper keeper(*s);
-        Main(*s, WithGuard(fake, keeper));
-        QCOMPARE(fake.log, QStringList({"message:资料库无法锁定", "endProgram"}));
-        QCOMPARE(fake.boxes[0].icon, MsgIcon::Error);
-        QCOMPARE(fake.boxes[0].text, Text::LockFailedText.arg(reason));
-        QVERIFY(fake.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
+        const ChildRun run = RunInChild(
+            [dir] {
+                auto s = State::create();
+                s->DataDir = dir;
+                ScriptedScreen fake;
+                RecoveryKeeper keeper(*s);
+                keeper.tellFailuresTo(fake, fake);
+                Main(*s, WithGuard(fake, keeper));
+                if (fake.ended)
+                    return Shown(fake);
+                LoadDatabase(*s, WithGuard(fake, keeper));
+                AddThroughEditor(*s, WithGuard(fake, keeper), QStringLiteral("T3"));
+                // Recovery writes failing for long: already said at the start.
+                keeper.writeNow();
+                fake.clock = fake.clock.addSecs(60);
+                keeper.check();
+                keeper.writeNow();
+                SaveDatabase(*s, WithGuard(fake, keeper));
+                return Shown(fake) + "\nrecords:" + QByteArray::number(s->RecCount);
+            },
+            cause == QLatin1String("owner"));
+        QVERIFY2(run.finished, "the start did not finish");
+        const QStringList shown = QString::fromUtf8(run.output).split(u'\n');
+        const QStringList boxes = shown.filter(QStringLiteral("box:"));
+        const QString told = Text::LockFailedText.arg(reason);
+        QCOMPARE(boxes, QStringList({QStringLiteral("box:") + QString(told).replace(u'\n', u' '),
+                                     QStringLiteral("box:") + Text::WriteFailText}));
+        QCOMPARE(shown.first(), QStringLiteral("message:资料库无法锁定"));
+        QCOMPARE(shown.mid(1, 1), QStringList{"showSplash"});
+        QVERIFY2(shown.contains(QStringLiteral("showMain")), qPrintable(shown.join(u',')));
+        QCOMPARE(shown.last(), QStringLiteral("records:3"));
         QCOMPARE(FolderEntries(dir), before);
+        QCOMPARE(ReadFileBytes(dir + QStringLiteral("/Anime.ini")), CatalogueOf(2));
+    }
+
+    // Whatever else stands where the lock goes, neither the start nor the
+    // command line hangs on it or takes it for a running program: the start
+    // says what is there and what to do, and leaves it be.
+    void lockThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("named"); // how the message names it
+        QTest::addColumn<bool>("ahead");
+        for (const bool ahead : {false, true}) {
+            const char* tail = ahead ? ", tried ahead" : "";
+            QTest::addRow("named pipe%s", tail) << "fifo" << QStringLiteral("管道") << ahead;
+            QTest::addRow("link to /dev/zero%s", tail) << "zero" << QStringLiteral("链接") << ahead;
+            QTest::addRow("folder%s", tail) << "folder" << QStringLiteral("文件夹") << ahead;
+            QTest::addRow("1 MB file%s", tail) << "big" << QStringLiteral("字节") << ahead;
+        }
+    }
+
+    void lockThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, named);
+        QFETCH(bool, ahead);
+        write("Anime.ini", CatalogueOf(2));
+        const QString lockPath = p("Anime.ini.lock");
+        const QByteArray lockName = QFile::encodeName(lockPath);
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(lockPath));
+        else
+            write("Anime.ini.lock", QByteArray(1 << 20, '7'));
+        struct stat before = {};
+        QCOMPARE(::lstat(lockName.constData(), &before), 0);
+
+        const QString dir = m_dir->path();
+        const ChildRun run = RunInChild([dir, ahead] {
+            auto s = State::create();
+            s->DataDir = dir;
+            ScriptedScreen fake;
+            RecoveryKeeper keeper(*s);
+            if (ahead)
+                keeper.lockAhead(std::make_unique<CatalogueLockAhead>(dir));
+            Main(*s, WithGuard(fake, keeper));
+            CatalogueLock commandLine(dir);
+            const bool goesOn = commandLine.tryLock();
+            return Shown(fake) + "\ncommand line:" + (goesOn ? "goes on" : "refused");
+        });
+        QVERIFY2(run.finished, "hung on the lock");
+        const QStringList shown = QString::fromUtf8(run.output).split(u'\n');
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.mid(0, 2), QStringList({"message:锁文件异常", "endProgram"}));
+        QVERIFY2(shown[2].contains(named) && shown[2].contains(QStringLiteral("删除")),
+                 qPrintable(shown[2]));
+        // No window can open on it: the command line's own save is alone.
+        QCOMPARE(shown[3], QStringLiteral("command line:goes on"));
+        struct stat after = {};
+        QCOMPARE(::lstat(lockName.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
+    }
+
+    // A lock its dead owner left that this user may not write (restored
+    // from a backup as read-only) is taken over all the same: removing it
+    // needs only the folder.
+    void unwritableStaleLockTakenOver_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("ahead");
+        for (const bool ahead : {false, true}) {
+            const char* tail = ahead ? ", tried ahead" : "";
+            QTest::addRow("dead process of this computer%s", tail) << "dead" << ahead;
+            QTest::addRow("garbled%s", tail) << "garbled" << ahead;
+        }
+    }
+
+    void unwritableStaleLockTakenOver()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, ahead);
+        write("Anime.ini", CatalogueOf(2));
+        if (holder == QLatin1String("dead")) {
+            QProcess gone;
+            gone.start(QStringLiteral("true"));
+            QVERIFY(gone.waitForStarted());
+            const qint64 pid = gone.processId();
+            QVERIFY(gone.waitForFinished());
+            write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
+                                        QSysInfo::machineHostName().toUtf8() + '\n');
+        } else {
+            write("Anime.ini.lock", QByteArray("\x01\xFF garbage\n\n", 12));
+        }
+        QVERIFY(QFile::setPermissions(p("Anime.ini.lock"), QFileDevice::ReadOwner |
+                                                               QFileDevice::ReadGroup |
+                                                               QFileDevice::ReadOther));
+        // The folder and the catalogue are the user's own.
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(m_dir->path()).constData(), OtherUid(), gid_t(-1)), 0);
+        QCOMPARE(::chown(QFile::encodeName(p("Anime.ini")).constData(), OtherUid(), gid_t(-1)), 0);
+
+        const QString dir = m_dir->path();
+        const ChildRun run = RunInChild(
+            [dir, ahead] {
+                auto s = State::create();
+                s->DataDir = dir;
+                ScriptedScreen fake;
+                RecoveryKeeper keeper(*s);
+                if (ahead)
+                    keeper.lockAhead(std::make_unique<CatalogueLockAhead>(dir));
+                Main(*s, WithGuard(fake, keeper));
+                const QByteArray lock = ReadFileBytes(dir + QStringLiteral("/Anime.ini.lock"));
+                const bool ours = lock.startsWith(QByteArray::number(::getpid()) + '\n');
+                return Shown(fake) + "\nlock:" + (ours ? QByteArray("this program's") : lock);
+            },
+            true);
+        QVERIFY2(run.finished, "hung on the lock");
+        const QStringList shown = QString::fromUtf8(run.output).split(u'\n');
+        QCOMPARE(shown, QStringList({"showSplash", "lock:this program's"}));
     }
 };
 

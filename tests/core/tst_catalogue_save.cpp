@@ -3,6 +3,8 @@
 #include "lifecycle.h"
 #include "recovery_file.h"
 
+#include <QLockFile>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -258,20 +260,35 @@ private slots:
         QCOMPARE(big.read(4), QByteArray("last"));
     }
 
-    // What interrupted saves leave is removed by the next save that succeeds,
-    // however much of it there is; copies a user made stay.
-    void saveRemovesLeftovers()
+    // What interrupted saves of earlier runs left is removed by the next save
+    // that succeeds, however much of it there is. Only names this program
+    // makes go, and only files from before it started: a user's files named
+    // alike stay, and so does a write another program may still be making.
+    void saveRemovesOnlyItsLeftovers()
     {
         writeFile("Anime.ini", manyRecords(3));
         writeFile("Backup.txt", "the backup before");
-        QStringList leftovers{"Backup.txt.previous", "Anime.ini.QwErTy", "Backup.txt.aBcDeF",
-                              "Anime.ini.recovery.XyZabc"};
+        QStringList leftovers{"Backup.txt.previous", "Anime.ini.mirelda-save-Qw3rTy",
+                              "Backup.txt.mirelda-save-aBcDeF"};
         for (int i = 1; i < 100; ++i)
             leftovers << QStringLiteral("Backup.txt.previous%1").arg(i);
-        const QStringList mine{"Anime.ini.backup", "Backup.txt.Before", "Backup.txt.OLDONE",
-                               "Anime.ini.damaged-20031224-120000"};
-        for (const QString& name : leftovers + mine)
+        const QString recoveryLeftover = "Anime.ini.recovery.mirelda-save-XyZ4bc";
+        const QStringList mine{"Anime.ini.MyCopy",          "Backup.txt.OldBak",
+                               "Anime.ini.QwErTy",          "Backup.txt.aBcDeF",
+                               "Anime.ini.recovery.XyZabc", "Anime.ini.backup",
+                               "Backup.txt.Before",         "Anime.ini.mirelda-save-toolong",
+                               "Anime.ini.mirelda-save-",   "Anime.ini.damaged-20031224-120000"};
+        const QStringList fresh{"Anime.ini.mirelda-save-n3wOne",
+                                "Anime.ini.recovery.mirelda-save-n3wTwo"};
+        const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+        for (const QString& name : leftovers + mine + QStringList{recoveryLeftover}) {
             writeFile(name, "left over");
+            QFile f(p(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+        for (const QString& name : fresh)
+            writeFile(name, "being written");
 
         auto s = sampleCatalogue();
         ScriptedScreen screen;
@@ -280,16 +297,45 @@ private slots:
         QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
         QCOMPARE(readFile("Backup.txt"), manyRecords(3));
         QStringList expected =
-            mine + QStringList{"Anime.ini", "Backup.txt", "Anime.ini.recovery.XyZabc"};
+            mine + fresh + QStringList{"Anime.ini", "Backup.txt", recoveryLeftover};
         expected.sort();
         QCOMPARE(dirEntries(), expected);
+        for (const QString& name : mine)
+            QCOMPARE(readFile(name), QByteArray("left over"));
 
         // The recovery file's own leftovers go with its next write.
         CatalogueWriter writer;
         QCOMPARE(WriteRecoveryFile(m_here, "0\r\n", writer), RecoveryWrite::Written);
-        expected.replace(expected.indexOf("Anime.ini.recovery.XyZabc"), "Anime.ini.recovery");
+        expected.replace(expected.indexOf(recoveryLeftover), "Anime.ini.recovery");
         expected.sort();
         QCOMPARE(dirEntries(), expected);
+    }
+
+    // While another program holds the catalogue, the temporary files may be
+    // its own: a save, and a recovery write, leave them all.
+    void leftoversStayWhileAnotherProgramHoldsTheLock()
+    {
+        writeFile("Anime.ini", manyRecords(3));
+        const QStringList leftovers{"Anime.ini.mirelda-save-Qw3rTy",
+                                    "Anime.ini.recovery.mirelda-save-XyZ4bc"};
+        for (const QString& name : leftovers) {
+            writeFile(name, "left over");
+            QFile f(p(name));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                  QFileDevice::FileModificationTime));
+        }
+        QLockFile other(p("Anime.ini.lock"));
+        QVERIFY(other.tryLock(0));
+
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        SaveDatabase(here(*s), screen);
+        QCOMPARE(screen.log, QStringList{"endProgram"});
+        CatalogueWriter writer;
+        QCOMPARE(WriteRecoveryFile(m_here, "0\r\n", writer), RecoveryWrite::Written);
+        for (const QString& name : leftovers)
+            QCOMPARE(readFile(name), QByteArray("left over"));
     }
 
     // Yes to the read-error question sets the damaged file aside by renaming

@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,11 +30,16 @@ QByteArray CatalogueOf(int count)
     return Catalogue::serialiseCatalogue(*s, QDate(2003, 12, 24));
 }
 
-// Every file of the folder with what it holds, short ones in full.
+// Every file of the folder with what it holds, short ones in full. A link
+// to something else than a file is only named: it may be endless.
 QStringList Contents(const QString& dir)
 {
     QStringList out;
     for (const QString& name : FolderEntries(dir)) {
+        if (!QFileInfo(QDir(dir).filePath(name)).isFile()) {
+            out << name + QStringLiteral(" (not a file)");
+            continue;
+        }
         const QByteArray bytes = ReadFileBytes(QDir(dir).filePath(name));
         out << name + u'=' +
                    (bytes.size() <= 60
@@ -80,6 +86,8 @@ private slots:
             {"recovery, catalogue changed since", Text::RecoveryTitle},
             {"another computer's lock", Text::AlreadyOpenTitle},
             {"open in another window", Text::AlreadyOpenTitle},
+            {"lock that is a pipe", Text::LockBlockedTitle},
+            {"lock that is a link to /dev/zero", Text::LockBlockedTitle},
             {"save question after a change", Text::SaveTitle}};
         for (int which : {SIGTERM, SIGHUP, SIGINT})
             for (const auto& [question, title] : questions)
@@ -114,6 +122,12 @@ private slots:
             lockIsOurs = false;
         } else if (question == QLatin1String("open in another window")) {
             QVERIFY(otherWindow.tryLock(0));
+            lockIsOurs = false;
+        } else if (question == QLatin1String("lock that is a pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(p("Anime.ini.lock")).constData(), 0644), 0);
+            lockIsOurs = false;
+        } else if (question == QLatin1String("lock that is a link to /dev/zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), p("Anime.ini.lock")));
             lockIsOurs = false;
         }
 
