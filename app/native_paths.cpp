@@ -17,6 +17,8 @@
 namespace NativePaths {
 namespace {
 
+#ifdef Q_OS_LINUX
+
 bool isUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -41,8 +43,6 @@ QString shownBytes(QByteArrayView bytes)
     }
     return out;
 }
-
-#ifdef Q_OS_LINUX
 
 // An argument that Qt's file functions reach through a descriptor.
 struct Spelled

@@ -76,8 +76,10 @@ struct CheckedCsv
 
 // Step 1. Decodes the bytes (the encoding found from them unless one is given),
 // finds the separator and the columns, checks every value by the editor's
-// rules and reports every problem with its line and column. A file of more
-// rows than a catalogue holds is refused here, whatever the mode.
+// rules and against the longest text its field takes (FieldRules::MaxTextOf),
+// takes off the apostrophe an export puts before a formula, and reports
+// every problem with its line and column. A file of more rows than a
+// catalogue holds is refused here, whatever the mode.
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding = {});
 // The same for a file; errors carry its path, "找不到文件" when it is missing.
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
