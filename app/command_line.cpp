@@ -6,6 +6,7 @@
 #include "csv_columns.h"
 #include "csv_import.h"
 #include "export_catalogue.h"
+#include "native_paths.h"
 #include "recovery_file.h"
 #include "repair.h"
 
@@ -88,7 +89,7 @@ CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
 
 void printTo(FILE* stream, const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = NativePaths::shown(text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
@@ -258,9 +259,8 @@ int runExport(const QCommandLineParser& p, const QCommandLineOption& format,
         return usageError(QStringLiteral("export 只接受一个碟库文件"));
     const QString path = cataloguePathOf(args.value(0));
     const QString out = p.value(output);
-    if (!out.isEmpty() && QFileInfo(out).exists() &&
-        QFileInfo(out).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        return usageError(QStringLiteral("--output 不能是碟库文件本身"));
+    if (const QString why = out.isEmpty() ? QString() : ExportRefusal(out, path); !why.isEmpty())
+        return usageError(QStringLiteral("--output 不能是“%1”：%2").arg(out, why));
     auto s = State::create();
     Catalogue::ParseDiagnosis d;
     if (!loadCatalogue(path, *s, &d))
@@ -280,7 +280,8 @@ int runExport(const QCommandLineParser& p, const QCommandLineOption& format,
             return inputError(QStringLiteral("标准输出：写不进去"));
     } else {
         QString why;
-        if (!ExportCatalogue(*s, exportFormat, out, name, &why))
+        if (!ExportCatalogue(*s, exportFormat, NativePaths::writable(out), path, &why) ||
+            !NativePaths::finishWrite(out, &why))
             return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
     }
     return Done;
@@ -426,7 +427,7 @@ int RunCommandLine(int argc, char* argv[])
     const QCommandLineOption strict(QStringLiteral("strict"), QString());
     const QCommandLineOption append(QStringLiteral("append"), QString());
     p.addOptions({help, version, format, encoding, output, mode, keepDuplicates, strict, append});
-    if (!p.parse(QCoreApplication::arguments()))
+    if (!p.parse(NativePaths::arguments(argc, argv)))
         return usageError(QStringLiteral("参数有误（%1）").arg(p.errorText()));
     if (p.isSet(help)) {
         printTo(stdout, helpText());

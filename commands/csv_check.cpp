@@ -50,10 +50,10 @@ QString nameOf(int field)
     return CsvColumns::Chinese().at(field - 1);
 }
 
-// What a user wrote, short enough for a message.
+// What a user wrote, short enough for a message and safe on a terminal.
 QString shown(const QString& text)
 {
-    return text.size() > 40 ? text.left(40) + u'…' : text;
+    return Csv::shownValue(text);
 }
 
 // A whole number 0..max in plain digits, a zero fraction allowed ("3.0", as
@@ -246,7 +246,19 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<ImportError>&
             const int field = out.fieldOfColumn.at(c);
             if (field == 0)
                 continue;
-            const QString why = check.value(field, f.text, &rec.fields[field]);
+            // A formula's guard is not the user's: it neither counts nor stays.
+            const QString text = Csv::unguardedValue(f.text);
+            const qsizetype length = f.length - (f.text.size() - text.size());
+            if (length > FieldRules::MaxTextOf(field)) {
+                problems.append({QString(), f.line, f.column,
+                                 QStringLiteral("%1有 %2 个字符，最多 %3 个")
+                                     .arg(nameOf(field))
+                                     .arg(length)
+                                     .arg(FieldRules::MaxTextOf(field))});
+                good = false;
+                continue;
+            }
+            const QString why = check.value(field, text, &rec.fields[field]);
             if (!why.isEmpty()) {
                 problems.append({QString(), f.line, f.column, why});
                 good = false;
@@ -303,10 +315,6 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
         const bool decoded = encoding ? Csv::decode(bytes, out.encoding = *encoding, &text, &error)
                                       : Csv::decodeFound(bytes, &out.encoding, &text, &error);
         if (!decoded) {
-            // Taken for GB18030 only because it was not UTF-8.
-            if (out.encodingFound && out.encoding == Csv::Encoding::Gb18030 &&
-                !bytes.startsWith("\x84\x31\x95\x33"))
-                error.reason += QStringLiteral("（也不是 UTF-8）");
             out.errors.add({QString(), error.line, error.column, error.reason});
             return out;
         }

@@ -20,6 +20,19 @@ QString duplicateKey(const std::array<Cell, State::Fields>& f)
     return duplicateKey(f[Field::Title], f[Field::Media], f[Field::DiscNo]);
 }
 
+// Whether the records are the table's own, field for field as the file
+// keeps them.
+bool sameRecords(const State& s, const QList<const ImportRecord*>& records)
+{
+    if (records.size() != s.RecCount)
+        return false;
+    for (int slot = 1; slot <= s.RecCount; ++slot)
+        for (int field = Field::Title; field <= Field::Waiting; ++field)
+            if (!(s.at(field, slot) == records.at(slot - 1)->fields[field]))
+                return false;
+    return true;
+}
+
 } // namespace
 
 QString ImportSummary::text() const
@@ -30,6 +43,8 @@ QString ImportSummary::text() const
                   : QStringLiteral("导入 %1 条记录，碟库现有 %2 条。"))
                  .arg(added)
                  .arg(total);
+    if (unchanged)
+        lines << QStringLiteral("碟库未改动。");
     if (skippedDuplicates > 0)
         lines << QStringLiteral("跳过 %1 条重复记录（片名、载体、碟号都与碟库中或文件中前面的"
                                 "记录相同）。")
@@ -88,21 +103,22 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
         return false;
     }
 
-    if (mode == ImportMode::Replace) {
+    const bool unchanged = mode == ImportMode::Append ? taken.isEmpty() : sameRecords(s, taken);
+    if (mode == ImportMode::Replace && !unchanged) {
         for (auto& column : s.AnimeData)
             column.fill(Cell(0));
         s.RecCount = 0;
     }
     const int first = s.RecCount + 1;
-    for (const ImportRecord* rec : taken) {
-        const int slot = ++s.RecCount;
-        for (int field = 1; field < State::Fields; ++field)
-            s.at(field, slot) = rec->fields[field];
-        s.at(Field::Id, slot) = Cell(slot);
-    }
-    // An append that added nothing left the table as it was.
-    if (mode == ImportMode::Replace || !taken.isEmpty())
+    if (!unchanged) {
+        for (const ImportRecord* rec : taken) {
+            const int slot = ++s.RecCount;
+            for (int field = 1; field < State::Fields; ++field)
+                s.at(field, slot) = rec->fields[field];
+            s.at(Field::Id, slot) = Cell(slot);
+        }
         ++s.Changes;
+    }
 
     if (summary) {
         *summary = ImportSummary();
@@ -113,8 +129,9 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
         summary->quotesChanged = checked.quotesChanged;
         summary->encoding = checked.encoding;
         summary->encodingFound = checked.encodingFound;
-        summary->firstSlot = taken.isEmpty() ? 0 : first;
+        summary->firstSlot = taken.isEmpty() || unchanged ? 0 : first;
         summary->total = s.RecCount;
+        summary->unchanged = unchanged;
     }
     return true;
 }
@@ -138,7 +155,9 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
     }
 
     auto s = State::create();
-    if (request.mode == ImportMode::Append && QFileInfo::exists(cataloguePath)) {
+    const bool exists = QFileInfo::exists(cataloguePath);
+    bool whole = exists; // the records in memory are the file's
+    if (request.mode == ImportMode::Append && exists) {
         QByteArray catalogue;
         if (!ReadCatalogueBytes(cataloguePath, &catalogue)) {
             errors->add({cataloguePath, 0, 0, QStringLiteral("无法读取文件")});
@@ -151,14 +170,32 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
                          QStringLiteral("碟库文件有误，未导入。") + Catalogue::diagnosisText(d)});
             return false;
         }
+    } else if (exists) {
+        // A replace by the records already there changes nothing; a file that
+        // does not read whole is replaced, which is what was asked.
+        QByteArray catalogue;
+        whole = false;
+        if (ReadCatalogueBytes(cataloguePath, &catalogue)) {
+            const auto outcome = Catalogue::parseCatalogue(catalogue, *s);
+            whole = outcome.result != Catalogue::ParseResult::Damaged && !outcome.truncated;
+        }
+        if (!whole)
+            s = State::create();
     }
 
     ImportError error;
-    if (!ApplyImport(*s, checked, request.mode, request.keepDuplicates, summary, &error)) {
+    ImportSummary done;
+    if (!ApplyImport(*s, checked, request.mode, request.keepDuplicates, &done, &error)) {
         error.file = request.csvPath;
         errors->add(error);
         return false;
     }
+    // A new catalogue, or one that did not read whole, is written all the same.
+    done.unchanged = done.unchanged && whole;
+    if (summary)
+        *summary = done;
+    if (done.unchanged)
+        return true;
     QString why;
     if (!SaveCatalogueFiles(request.catalogueDir, *s, request.date, writer, &why)) {
         errors->add({cataloguePath, 0, 0,

@@ -76,8 +76,10 @@ struct CheckedCsv
 
 // Step 1. Decodes the bytes (the encoding found from them unless one is given),
 // finds the separator and the columns, checks every value by the editor's
-// rules and reports every problem with its line and column. A file of more
-// rows than a catalogue holds is refused here, whatever the mode.
+// rules and against the longest text its field takes (FieldRules::MaxTextOf),
+// takes off the apostrophe an export puts before a formula, and reports
+// every problem with its line and column. A file of more rows than a
+// catalogue holds is refused here, whatever the mode.
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding = {});
 // The same for a file; errors carry its path, "找不到文件" when it is missing.
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
@@ -91,8 +93,9 @@ struct ImportSummary
     int quotesChanged = 0;
     Csv::Encoding encoding = Csv::Encoding::Utf8;
     bool encodingFound = false;
-    int firstSlot = 0; // the slot of the first record added; 0 when none
-    int total = 0;     // records in the table afterwards
+    int firstSlot = 0;      // the slot of the first record added; 0 when none
+    int total = 0;          // records in the table afterwards
+    bool unchanged = false; // the records are as they were
 
     // What was done, in a few lines of Chinese, for the window's message and
     // the command line's standard output.
@@ -104,9 +107,10 @@ struct ImportSummary
 // record already there or of an earlier record of the file, unless
 // `keepDuplicates`; Replace makes them the whole table and skips nothing.
 // Slots 1..RecCount, ids = slots, State::Changes one more. The caller
-// refreshes the lists. False, with the table untouched and `error` saying
-// why, when the checked file has errors or the result would pass
-// State::MaxRecords.
+// refreshes the lists. An import that leaves every record as it was changes
+// nothing, State::Changes included. False, with the table untouched and
+// `error` saying why, when the checked file has errors or the result would
+// pass State::MaxRecords.
 bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keepDuplicates,
                  ImportSummary* summary, ImportError* error);
 
@@ -122,7 +126,7 @@ struct ImportRequest
 
 // The command line's import: refused while a running program holds the
 // catalogue; checks the CSV, loads the catalogue, applies, then saves with
-// the program's own safe save. Nothing is written unless all is well; on
-// false `errors` says why.
+// the program's own safe save. Nothing is written unless all is well, nor
+// when the records stay as they were; on false `errors` says why.
 bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, ImportErrors* errors,
                    ImportSummary* summary = nullptr);

@@ -2,10 +2,15 @@
 
 #include "catalogue_file.h"
 #include "export_formats.h"
+#include "recovery_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 QString Text::ExportReplaceQuestion(const QString& path)
 {
@@ -21,6 +26,65 @@ QString Text::ExportDone(int records, const QString& path)
 QString Text::ExportFailed(const QString& path, const QString& reason)
 {
     return QStringLiteral("导出失败，“%1”写不进去：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString Text::ExportRefused(const QString& path, const QString& reason)
+{
+    return QStringLiteral("不能导出到“%1”：%2。请另选一个文件名。")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity NameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity NameCase = Qt::CaseSensitive;
+#endif
+
+// Where a path leads once every link on the way is followed, whether or not
+// the file is there yet: a write through a link lands there.
+QString resolved(const QString& path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int i = 0; i < 40 && QFileInfo(p).isSymLink(); ++i)
+        p = QFileInfo(p).symLinkTarget();
+    const QFileInfo file(p);
+    const QString dir = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return dir.isEmpty() ? file.absoluteFilePath() : QDir(dir).filePath(file.fileName());
+}
+
+// The same file by its place, or by what it is (a hard link has two names).
+bool sameFile(const QString& a, const QString& b)
+{
+    if (resolved(a).compare(resolved(b), NameCase) == 0)
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+QString ExportRefusal(const QString& path, const QString& cataloguePath)
+{
+    const QString dir = QFileInfo(cataloguePath).absolutePath();
+    if (sameFile(path, cataloguePath) || sameFile(path, CataloguePath(dir)))
+        return QStringLiteral("这是碟库文件本身");
+    if (sameFile(path, BackupPath(dir)))
+        return QStringLiteral("这是碟库的备份 Backup.txt");
+    if (sameFile(path, RecoveryPath(dir)))
+        return QStringLiteral("这是碟库未保存修改的恢复文件");
+    // A save would put a plain file in its place (as root even for a device).
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("它不是普通文件（是文件夹、命名管道或设备），不能用导出的文件替换");
+    return QString();
 }
 
 QString ExportSuffix(ExportFormat format)
@@ -52,10 +116,16 @@ QByteArray ExportBytes(const State& s, ExportFormat format, const QString& name)
     return QByteArray();
 }
 
-bool ExportCatalogue(const State& s, ExportFormat format, const QString& path, const QString& name,
-                     QString* error)
+bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
+                     const QString& cataloguePath, QString* error)
 {
-    const QByteArray bytes = ExportBytes(s, format, name);
+    const QString refusal = ExportRefusal(path, cataloguePath);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    const QByteArray bytes = ExportBytes(s, format, QFileInfo(cataloguePath).fileName());
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // A short write is tried again, which brings out the system's reason.
@@ -88,14 +158,20 @@ ExportTarget ExportTargetOf(const QString& typed, ExportFormat chosen)
 bool ExportToFile(const State& s, const Screens& screen, const QString& typed, ExportFormat chosen)
 {
     const ExportTarget target = ExportTargetOf(typed, chosen);
+    const QString cataloguePath = CataloguePath(s.DataDir);
+    const QString refusal = ExportRefusal(target.path, cataloguePath);
+    if (!refusal.isEmpty()) {
+        screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
+                           Text::ExportRefused(target.path, refusal), Text::ExportTitle);
+        return false;
+    }
     if (QFileInfo::exists(target.path) &&
         screen.ask.message(MsgIcon::Question, MsgButtons::YesNo,
                            Text::ExportReplaceQuestion(target.path),
                            Text::ExportTitle) != Answer::Yes)
         return false;
     QString why;
-    if (!ExportCatalogue(s, target.format, target.path,
-                         QFileInfo(CataloguePath(s.DataDir)).fileName(), &why)) {
+    if (!ExportCatalogue(s, target.format, target.path, cataloguePath, &why)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::ExportFailed(target.path, why),
                            Text::ExportTitle);
         return false;

@@ -17,10 +17,16 @@ QString ExportSuffix(ExportFormat format);
 // `name` is the catalogue's file name, shown in the shelf list's title.
 QByteArray ExportBytes(const State& s, ExportFormat format, const QString& name);
 
-// Replaces `path` with the export whole, or leaves it as it was; on false
-// `error` says why.
-bool ExportCatalogue(const State& s, ExportFormat format, const QString& path, const QString& name,
-                     QString* error);
+// Why an export must not go to `path`: the file it names, through any links,
+// is the catalogue at `cataloguePath`, the "Anime.ini", backup or recovery
+// file beside it, or no plain file (a pipe, a device, a folder). Empty when
+// it may.
+QString ExportRefusal(const QString& path, const QString& cataloguePath);
+
+// Replaces `path` with the export of the catalogue at `cataloguePath` whole,
+// or leaves it as it was; on false `error` says why.
+bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
+                     const QString& cataloguePath, QString* error);
 
 // The file a name typed into the export dialog means. A typed .csv, .html
 // (.htm) or .json chooses the format; a CSV keeps the encoding of `chosen`
@@ -46,4 +52,6 @@ QString ExportReplaceQuestion(const QString& path);
 QString ExportDone(int records, const QString& path);
 // "导出失败，“<file>”写不进去：<reason>"
 QString ExportFailed(const QString& path, const QString& reason);
+// "不能导出到“<file>”：<reason>。……"
+QString ExportRefused(const QString& path, const QString& reason);
 } // namespace Text

@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace Csv {
 namespace {
@@ -92,6 +93,21 @@ private:
         m_column = 1;
     }
 
+    // One more character of a quoted value, counted whole and kept up to
+    // the limit.
+    static void keep(Field* f, QChar c)
+    {
+        if (!c.isLowSurrogate())
+            ++f->length;
+        // Never half a pair at the cut.
+        const qsizetype room = MaxValueUnits - f->text.size();
+        if (c.isHighSurrogate() ? room >= 2
+            : c.isLowSurrogate()
+                ? room >= 1 && !f->text.isEmpty() && f->text.back().isHighSurrogate()
+                : room >= 1)
+            f->text += c;
+    }
+
     // False when a quote never closes: the rest of the text is that value.
     bool readField(Field* f, Row* row)
     {
@@ -102,7 +118,11 @@ private:
             const QChar* b = m_p;
             while (!atFieldEnd())
                 advance();
-            f->text = QString(b, m_p - b);
+            qsizetype kept = std::min<qsizetype>(m_p - b, MaxValueUnits);
+            if (kept < m_p - b && b[kept - 1].isHighSurrogate())
+                --kept; // never half a pair at the cut
+            f->text = QString(b, kept);
+            f->length = m_column - f->column;
             return true;
         }
         advance();
@@ -114,7 +134,7 @@ private:
             if (*m_p == u'"') {
                 advance();
                 if (m_p != m_end && *m_p == u'"') {
-                    f->text += u'"';
+                    keep(f, u'"');
                     advance();
                     continue;
                 }
@@ -131,13 +151,13 @@ private:
             if (atLineEnd()) {
                 // Kept as it stands: a synopsis keeps its CR LF.
                 if (*m_p == u'\r' && m_p + 1 != m_end && m_p[1] == u'\n')
-                    f->text += *m_p++;
-                f->text += *m_p++;
+                    keep(f, *m_p++);
+                keep(f, *m_p++);
                 ++m_line;
                 m_column = 1;
                 continue;
             }
-            f->text += *m_p;
+            keep(f, *m_p);
             advance();
         }
     }
@@ -219,6 +239,31 @@ QString notEncodingReason(Encoding encoding)
     return QStringLiteral("不是 %1 编码的文字").arg(encodingName(encoding));
 }
 
+qsizetype firstLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
+// Half of a UTF-16 pair stands for no character and could be saved as none:
+// the text is refused as bytes of another encoding would be.
+bool wholeCharacters(QString* text, Encoding encoding, ParseError* error)
+{
+    const qsizetype at = firstLoneSurrogate(*text);
+    if (at < 0)
+        return true;
+    *error = {0, 0, notEncodingReason(encoding) + QStringLiteral("（半个 UTF-16 代理对）")};
+    locate(*text, at, &error->line, &error->column);
+    text->clear();
+    return false;
+}
+
 } // namespace
 
 QString encodingName(Encoding encoding)
@@ -260,13 +305,29 @@ bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseE
 {
     if (const auto e = encodingOfBom(bytes)) {
         *encoding = *e;
-    } else {
-        // Decoded once whichever it is.
-        *encoding = readsAsUtf8(bytes, text) ? Encoding::Utf8 : Encoding::Gb18030;
-        if (*encoding == Encoding::Utf8)
-            return true;
+        return decode(bytes, *encoding, text, error);
     }
-    return decode(bytes, *encoding, text, error);
+    // Decoded once whichever it is.
+    if (readsAsUtf8(bytes, text)) {
+        *encoding = Encoding::Utf8;
+        return wholeCharacters(text, *encoding, error);
+    }
+    *encoding = Encoding::Gb18030;
+    if (decode(bytes, *encoding, text, error))
+        return true;
+    // Neither: the reading that gets further is the file's, and its first
+    // bad byte is the one to point at (a UTF-8 file with one line of GBK).
+    ParseError asUtf8;
+    QString ignored;
+    decode(bytes, Encoding::Utf8, &ignored, &asUtf8);
+    if (std::pair(asUtf8.line, asUtf8.column) > std::pair(error->line, error->column)) {
+        *encoding = Encoding::Utf8;
+        *error = asUtf8;
+    }
+    error->reason +=
+        QStringLiteral("（也不是 %1）")
+            .arg(encodingName(*encoding == Encoding::Utf8 ? Encoding::Gb18030 : Encoding::Utf8));
+    return false;
 }
 
 bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error)
@@ -275,7 +336,7 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
         bytes = bytes.sliced(bomOf(encoding).size());
     if (encoding == Encoding::Utf8) {
         if (decodeUtf8(bytes, text))
-            return true;
+            return wholeCharacters(text, encoding, error);
         const qsizetype bad = std::max<qsizetype>(Utf8::firstInvalid(bytes), 0);
         const QString before = QString::fromUtf8(bytes.first(bad));
         *error = {0, 0, notEncodingReason(encoding)};
@@ -300,7 +361,7 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
         text->clear();
         return false;
     }
-    return true;
+    return wholeCharacters(text, encoding, error);
 }
 
 QChar detectSeparator(QStringView text)
@@ -370,6 +431,56 @@ void appendRow(QString& out, const QStringList& fields)
         }
     }
     out += QLatin1String("\r\n");
+}
+
+namespace {
+
+bool startsFormula(QStringView value)
+{
+    qsizetype i = 0;
+    while (i < value.size() && value[i] == u'\'')
+        ++i;
+    return i < value.size() && QStringView(u"=+-@\t\r").contains(value[i]);
+}
+
+} // namespace
+
+QString guardedValue(const QString& value)
+{
+    return startsFormula(value) ? u'\'' + value : value;
+}
+
+QString unguardedValue(const QString& value)
+{
+    return value.startsWith(u'\'') && startsFormula(value) ? value.sliced(1) : value;
+}
+
+QString shownValue(QStringView value, qsizetype most)
+{
+    QString out;
+    QStringView part = value.size() > most ? value.first(most) : value;
+    if (part.size() < value.size() && !part.isEmpty() && part.back().isHighSurrogate())
+        part.chop(1); // not half a character
+    out.reserve(part.size() + 2);
+    for (QChar c : part) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (c.category() == QChar::Other_Control)
+            out += QLatin1String("\\x") + QString::number(u, 16).toUpper().rightJustified(2, u'0');
+        else if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 ||
+                 u == 0x2029) // they turn or break the lines around them
+            out += QLatin1String("\\u") + QString::number(u, 16).toUpper();
+        else
+            out += c;
+    }
+    if (part.size() < value.size())
+        out += u'…';
+    return out;
 }
 
 QByteArray encode(const QString& text, Encoding encoding)

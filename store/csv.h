@@ -1,5 +1,7 @@
 #pragma once
 
+#include "field_rules.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -21,9 +23,10 @@ QString encodingName(Encoding encoding);
 
 struct Field
 {
-    QString text;
-    int line = 0;   // from 1
-    int column = 0; // characters from 1
+    QString text;         // the first MaxValueUnits code units of a longer value
+    int line = 0;         // from 1
+    int column = 0;       // characters from 1
+    qsizetype length = 0; // characters in the whole value
 };
 
 struct Row
@@ -43,6 +46,10 @@ struct ParseError
 // More in one row is refused: no table of ours is that wide, and a file of
 // commas alone must not cost a field object per byte.
 inline constexpr int MaxFieldsPerRow = 1000;
+// A value is kept up to this many UTF-16 code units, room for the longest
+// synopsis a catalogue takes; a longer one is refused by its length, and
+// keeping it whole would cost a copy of the file per value.
+inline constexpr qsizetype MaxValueUnits = 2 * qsizetype(FieldRules::MaxSynopsisText);
 
 // What the bytes say of their encoding: a byte-order mark (UTF-8, UTF-16 LE
 // or BE, GB18030's 84 31 95 33); with none, UTF-8 when the whole file is
@@ -77,6 +84,21 @@ bool parse(QByteArrayView bytes, Encoding encoding, QList<Row>* rows, ParseError
 // One row, fields quoted where they hold a comma, a quote or a line end, and
 // the CR LF that ends it.
 void appendRow(QString& out, const QStringList& fields);
+
+// A value as a spreadsheet must take it: one that it would run as a formula
+// (starting with = + - @, a tab or a CR, after any apostrophes) gets an
+// apostrophe in front, which spreadsheets read as "text follows".
+QString guardedValue(const QString& value);
+// A value of such a file as it was: exactly one apostrophe taken off where
+// guardedValue would have put one, so that a value starting with apostrophes
+// of its own comes back whole.
+QString unguardedValue(const QString& value);
+
+// A value of a file as a message quotes it: its first `most` characters,
+// with "…" when there are more, and every control character written out
+// (\x1B, \x00, \t, \r, \n, and \u202E for those that turn the text), so that
+// no file's bytes reach a terminal as commands.
+QString shownValue(QStringView value, qsizetype most = 40);
 
 // The text in the encoding; UTF-8 and UTF-16 start with a byte-order mark,
 // which the spreadsheet programs need to take it for what it is.

@@ -1,5 +1,7 @@
 #include "field_rules.h"
 
+#include "state.h"
+
 namespace FieldRules {
 namespace {
 
@@ -25,6 +27,11 @@ QString LooseMatch(const QStringList& allowed, QStringView text)
         if (folded(v) == t)
             return v;
     return QString();
+}
+
+int MaxTextOf(int field)
+{
+    return field == Field::Synopsis ? MaxSynopsisText : MaxShortText;
 }
 
 } // namespace FieldRules

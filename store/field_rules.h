@@ -37,6 +37,14 @@ inline const QStringList& Ratings()
 // "CD-ROM" is CDROM, "a1" is A-1); empty when it means none.
 QString LooseMatch(const QStringList& allowed, QStringView text);
 
+// The longest text a field takes from an import, in characters: far beyond
+// any real title or synopsis, and short of what makes a row's painting or a
+// save crawl.
+inline constexpr int MaxShortText = 1000;
+inline constexpr int MaxSynopsisText = 64000;
+// MaxSynopsisText for the synopsis, MaxShortText for every other field.
+int MaxTextOf(int field);
+
 inline constexpr int MaxDiscs = 99;
 
 // The disc spinners stand at 0 at the top, which means 99 discs.

@@ -29,7 +29,8 @@ public:
     static constexpr int MaxSteps = 1000;
     // Old steps also go while the history holds more than this (as bytes()
     // counts), though never the newest; only whole-table steps come near it.
-    static constexpr qint64 DefaultByteLimit = qint64(256) << 20;
+    // What a desktop program may keep beside its catalogue.
+    static constexpr qint64 DefaultByteLimit = qint64(64) << 20;
     void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
 
     // Starts a step: the rows of `rowSlots` as they are now, before the change

@@ -105,7 +105,7 @@ QByteArray ToCsv(const State& s, Csv::Encoding encoding)
         row.clear();
         // Numbers as the file holds them: a hand-edited 2.5 stays 2.5.
         for (int c = 0; c < Columns; ++c)
-            row.append(s.at(FieldOfColumn(c), slot).text());
+            row.append(Csv::guardedValue(s.at(FieldOfColumn(c), slot).text()));
         Csv::appendRow(out, row);
     }
     return Csv::encode(out, encoding);

@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +45,62 @@ Run mirelda(const QStringList& args, const QString& dir)
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// A shell runs the program as $0, for names that are bytes, not text.
+Run shell(const QString& script, const QString& dir)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(var));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), script, QStringLiteral(MIRELDA_PATH)});
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+bool writeRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    FILE* f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+QByteArray readRaw(const QByteArray& path)
+{
+    QByteArray out;
+    if (FILE* f = std::fopen(path.constData(), "rb")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            out.append(buf, qsizetype(n));
+        std::fclose(f);
+    }
+    return out;
+}
+
+// The names in a folder as bytes, sorted.
+QList<QByteArray> rawEntries(const QByteArray& folder)
+{
+    QList<QByteArray> out;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 const QString Data = QStringLiteral(MIRELDA_TESTDATA "/");
@@ -580,6 +641,84 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("碟库现有 6 条")),
                  r.out.constData());
+    }
+
+    // Names in the old code page, typed as their bytes: the files they name
+    // are read and written, under those very bytes, and messages show them.
+    void namesInTheOldCodePage()
+    {
+        QTemporaryDir dir;
+        const QByteArray base = QFile::encodeName(dir.path()) + '/';
+        const QByteArray folder = "\xB5\xFA", csv = "\xD0\xC2.csv", list = "\xC7\xE5\xB5\xA5.csv";
+        QCOMPARE(::mkdir(base + folder, 0755), 0);
+        QVERIFY(writeRaw(base + folder + "/Anime.ini", ReadFileBytes(Sample)));
+        QVERIFY(writeRaw(base + csv, "片名\r\n新片\r\n"));
+        const QString names =
+            QStringLiteral("d=$(printf '\\265\\372'); c=$(printf '\\320\\302.csv');"
+                           " o=$(printf '\\307\\345\\265\\245.csv'); ");
+
+        Run r = shell(names + QStringLiteral("\"$0\" import \"$c\" \"$d\""), dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(
+            QString::fromUtf8(r.out).startsWith(QStringLiteral("\\xB5\\xFA/Anime.ini：导入 1 条")),
+            r.out.constData());
+        r = shell(names + QStringLiteral("\"$0\" export --output \"$d/$o\" \"$d\""), dir.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const QByteArray exported = readRaw(base + folder + '/' + list);
+        QVERIFY(exported.contains("新片"));
+        QCOMPARE(rawEntries(base + folder), QList<QByteArray>({"Anime.ini", "Backup.txt", list}));
+        QCOMPARE(rawEntries(base), QList<QByteArray>({folder, csv}));
+
+        // A name that is not there is said to be missing by that name.
+        r = shell(QStringLiteral("\"$0\" import \"$(printf '\\320\\303.csv')\" \"$(printf "
+                                 "'\\265\\372')\""),
+                  dir.path());
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("mirelda：\\xD0\\xC3.csv：找不到文件")),
+                 qPrintable(r.err));
+    }
+
+    // An export never lands on the catalogue through a link, nor replaces a
+    // named pipe; the command line says why and writes nothing.
+    void exportRefusesWhatItMustNotReplace()
+    {
+        QTemporaryDir dir;
+        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
+        QCOMPARE(::symlink("Anime.ini", QFile::encodeName(dir.filePath("shelf.csv")).constData()),
+                 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.csv")).constData(), 0600), 0);
+        for (const char* target : {"shelf.csv", "pipe.csv"}) {
+            const Run r = mirelda({"export", "--output", QString::fromUtf8(target)}, dir.path());
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains(QStringLiteral("--output 不能是“%1”").arg(target)),
+                     qPrintable(r.err));
+        }
+        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), ReadFileBytes(Sample));
+        QVERIFY(QFileInfo(dir.filePath("shelf.csv")).isSymLink());
+        QVERIFY(!QFileInfo(dir.filePath("pipe.csv")).isFile());
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"Anime.ini", "pipe.csv", "shelf.csv"}));
+    }
+
+    // What a file holds reaches the terminal written out, never as commands.
+    void valuesReachTheTerminalEscaped()
+    {
+        QTemporaryDir dir;
+        const QByteArray nul(1, '\0');
+        WriteFileBytes(dir.filePath("in.csv"),
+                       "片名,x\x1B]0;owned\x07\r\n\x1B[2J,\r\n" + nul + "b,\r\n");
+        WriteFileBytes(dir.filePath("in2.csv"), "片名,载体\r\na,\x1B[31mDVD" + nul + "\r\n");
+        for (const char* file : {"in.csv", "in2.csv"}) {
+            const Run r = mirelda({"import", QString::fromUtf8(file)}, dir.path());
+            QCOMPARE(r.code, 1);
+            QVERIFY2(!r.err.contains(QChar(0x1B)) && !r.err.contains(QChar(0)) &&
+                         !r.err.contains(QChar(0x07)),
+                     qPrintable(r.err));
+            QVERIFY2(r.err.contains(QStringLiteral("\\x1B")), qPrintable(r.err));
+        }
     }
 
     // Warnings after the record count: exit 0, or 1 with --strict.

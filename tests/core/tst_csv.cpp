@@ -147,6 +147,89 @@ private slots:
         QCOMPARE(text, given);
     }
 
+    // Bytes that decode to no text are refused where they stand: half a
+    // UTF-16 pair, and the reading that gets further decides which encoding
+    // a file was meant to be in. -1 for an encoding found from the bytes.
+    void decodingRefusesWhatIsNoText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("reason");
+        const int le = int(Csv::Encoding::Utf16Le), be = int(Csv::Encoding::Utf16Be),
+                  utf8 = int(Csv::Encoding::Utf8);
+        const QByteArray high("\x00\xD8", 2), low("\x00\xDC", 2);
+        QTest::newRow("UTF-16 LE, a high half alone")
+            << "\xFF\xFE" + QByteArray("a\0", 2) + high + QByteArray("b\0", 2) << le << 1 << 2
+            << QStringLiteral("不是 UTF-16 LE 编码的文字（半个 UTF-16 代理对）");
+        QTest::newRow("UTF-16 LE found, a low half alone at the end")
+            << "\xFF\xFE" + QByteArray("a\0\r\0\n\0", 6) + low << -1 << 2 << 1
+            << QStringLiteral("不是 UTF-16 LE 编码的文字（半个 UTF-16 代理对）");
+        QTest::newRow("UTF-16 LE, two high halves")
+            << "\xFF\xFE" + high + high + low << le << 1 << 1
+            << QStringLiteral("不是 UTF-16 LE 编码的文字（半个 UTF-16 代理对）");
+        QTest::newRow("UTF-16 BE, a low half alone")
+            << QByteArray("\xFE\xFF\x00"
+                          "a\xDC\x00",
+                          6)
+            << be << 1 << 2 << QStringLiteral("不是 UTF-16 BE 编码的文字（半个 UTF-16 代理对）");
+        QTest::newRow("UTF-8, a half encoded alone")
+            << QByteArray("a\xED\xA0\x80") << utf8 << 1 << 2
+            << QStringLiteral("不是 UTF-8 编码的文字");
+        QTest::newRow("UTF-8 with one line of GBK")
+            << QByteArray("片名\r\n甲\r\n乙\r\n\xB5\xFA\xC6\xAC\r\n") << -1 << 4 << 1
+            << QStringLiteral("不是 UTF-8 编码的文字（也不是 GB18030）");
+        QTest::newRow("GBK with one bad byte")
+            << QByteArray("\xC6\xAC\xC3\xFB\r\n\xB5\xFA\xFF\r\n") << -1 << 2 << 2
+            << QStringLiteral("不是 GB18030 编码的文字（也不是 UTF-8）");
+    }
+    void decodingRefusesWhatIsNoText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, given);
+        Csv::Encoding encoding = Csv::Encoding(qMax(given, 0));
+        QString text;
+        Csv::ParseError error;
+        QVERIFY(given < 0 ? !Csv::decodeFound(bytes, &encoding, &text, &error)
+                          : !Csv::decode(bytes, encoding, &text, &error));
+        QTEST(error.line, "line");
+        QTEST(error.column, "column");
+        QTEST(error.reason, "reason");
+    }
+
+    void decodingKeepsWholePairs()
+    {
+        QString text;
+        Csv::ParseError error;
+        QVERIFY(Csv::decode("\xFF\xFE" + QByteArray("\x3D\xD8\xBF\xDC", 4), Csv::Encoding::Utf16Le,
+                            &text, &error));
+        QCOMPARE(text, QStringLiteral("\U0001F4BF"));
+    }
+
+    // What a message quotes of a file never reaches a terminal as commands.
+    void shownValueEscapesControls_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape sequence") << QStringLiteral("\x1B[2J\x1B]0;x\x07red")
+                                         << QStringLiteral("\\x1B[2J\\x1B]0;x\\x07red");
+        QTest::newRow("NUL and DEL")
+            << QString::fromUtf16(u"a\0b\x7F", 4) << QStringLiteral("a\\x00b\\x7F");
+        QTest::newRow("C1 control") << QStringLiteral("a\u009Bb") << QStringLiteral("a\\x9Bb");
+        QTest::newRow("tab and line ends")
+            << QStringLiteral("a\tb\r\nc") << QStringLiteral("a\\tb\\r\\nc");
+        QTest::newRow("text turned right to left")
+            << QStringLiteral("a\u202Eb") << QStringLiteral("a\\u202Eb");
+        QTest::newRow("Chinese stays") << QStringLiteral("碟片★") << QStringLiteral("碟片★");
+        QTest::newRow("cut at 40") << QString(41, u'x') << QString(40, u'x') + u'…';
+    }
+    void shownValueEscapesControls()
+    {
+        QFETCH(QString, value);
+        QTEST(Csv::shownValue(value), "shown");
+    }
+
     void detectSeparator_data()
     {
         QTest::addColumn<QString>("text");
@@ -276,6 +359,40 @@ private slots:
         QVERIFY(!Csv::parse(wide, Csv::Encoding::Utf8, &rows, &error));
         QCOMPARE(error.line, 2);
         QCOMPARE(error.column, Csv::MaxFieldsPerRow + 1);
+    }
+
+    // A value beyond any field's limit costs no copy of itself: its length
+    // is known, its head kept, and no character is cut in half.
+    void longValueKeepsItsLengthAndAHead_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("quoted");
+        const QString disc = QStringLiteral("\U0001F4BF");
+        const QString wide = QString(Csv::MaxValueUnits - 1, u'x') + disc.repeated(3);
+        QTest::newRow("plain") << QString(3 * Csv::MaxValueUnits, u'x') << false;
+        QTest::newRow("quoted, with line ends")
+            << QString(Csv::MaxValueUnits, u'\n') + u'x' << true;
+        QTest::newRow("a pair at the cut") << wide << false;
+        QTest::newRow("a pair at the cut, quoted") << wide << true;
+    }
+    void longValueKeepsItsLengthAndAHead()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, quoted);
+        const QString cell = quoted ? u'"' + value + u'"' : value;
+        QList<Csv::Row> rows;
+        QList<Csv::ParseError> errors;
+        Csv::split(QStringLiteral("a,") + cell + QStringLiteral(",b"), u',', &rows, &errors);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].fields.size(), 3);
+        const Csv::Field& f = rows[0].fields[1];
+        QCOMPARE(f.length, value.size() - value.count(QStringLiteral("\U0001F4BF")));
+        QVERIFY(f.text.size() <= Csv::MaxValueUnits);
+        QVERIFY(f.text.size() >= Csv::MaxValueUnits - 1);
+        QVERIFY(value.startsWith(f.text));
+        QVERIFY(!f.text.back().isHighSurrogate());
+        QCOMPARE(rows[0].fields[2].text, QStringLiteral("b"));
     }
 
     void loneEmptyValueKeepsItsRow()

@@ -1,5 +1,7 @@
 #include "catalogue_codec.h"
 #include "csv_import.h"
+#include "export_formats.h"
+#include "field_rules.h"
 #include "file_support.h"
 
 #include <QtTest/QTest>
@@ -112,6 +114,14 @@ private slots:
             << QStringLiteral("|CDROM|#0|||A-2|||#0");
         QTest::newRow("tab separated")
             << QByteArray("片名\t简介\r\n甲\ta,b\r\n") << QStringLiteral("甲||#0||||a,b||#0");
+        // The longest values taken; a character outside the BMP is one.
+        const QString disc = QStringLiteral("\U0001F4BF");
+        const QString longTitle = QString(FieldRules::MaxShortText - 1, u'片') + disc;
+        const QString longSynopsis = QString(FieldRules::MaxSynopsisText / 2, u'a') +
+                                     disc.repeated(FieldRules::MaxSynopsisText / 2);
+        QTest::newRow("title and synopsis at their longest")
+            << ("片名,简介\r\n" + longTitle + u',' + longSynopsis + "\r\n").toUtf8()
+            << longTitle + QStringLiteral("||#0||||") + longSynopsis + QStringLiteral("||#0");
     }
     void goodRows()
     {
@@ -180,6 +190,23 @@ private slots:
         QTest::newRow("values under a column with no name")
             << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 3 << QStringLiteral("没有列名");
         QTest::newRow("empty file") << QByteArray() << 0 << 0 << QStringLiteral("空");
+        const QByteArray over(FieldRules::MaxShortText + 1, 'x');
+        QTest::newRow("title too long")
+            << row3(over + ",,,,,,,,\r\n") << 4 << 1 << QStringLiteral("片名有 1001 个字符");
+        QTest::newRow("genre too long")
+            << row3(",,,\"" + over + "\",,,,,\r\n") << 4 << 4 << QStringLiteral("类型有 1001");
+        QTest::newRow("disc number too long")
+            << row3("a,,,,,,,\"" + over + "\r\n" + over + "\",\r\n") << 4 << 9
+            << QStringLiteral("碟号有 2004 个字符，最多 1000 个");
+        QTest::newRow("synopsis too long")
+            << row3("a,,,,,,\"" + QByteArray(FieldRules::MaxSynopsisText + 1, 'y') + "\",,\r\n")
+            << 4 << 8 << QStringLiteral("简介有 64001 个字符，最多 64000 个");
+        QTest::newRow("a value of megabytes in the media column")
+            << row3("a," + QByteArray(3 << 20, 'z') + ",,,,,,,\r\n") << 4 << 3
+            << QStringLiteral("载体有 3145728 个字符");
+        QTest::newRow("media holding an escape sequence")
+            << row3("a,\x1B[2J\x1B]0;x\x07,,,,,,,\r\n") << 4 << 3
+            << QStringLiteral("载体“\\x1B[2J\\x1B]0;x\\x07”不是可选的值");
         QTest::newRow("GB18030 that is not GB18030 either")
             << QByteArray("\x84\x31\x95\x33\xFF\xFF") << 1 << 1 << QStringLiteral("GB18030");
     }
@@ -413,6 +440,54 @@ private slots:
         QCOMPARE(summary.added, 0);
         QCOMPARE(summary.firstSlot, 0);
         QCOMPARE(s->Changes, quint64(1));
+    }
+
+    // The program's own export reads back as it was written, whatever a
+    // value starts with.
+    void formulaGuardRoundTrip_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("synopsis");
+        for (const char* v : {"=cmd|' /C calc'!A0", "+1", "-", "@", "'=x", "''=x", "''+y", "'",
+                              "'abc", "''", "\tx", "a=b"})
+            QTest::newRow(v) << QString::fromUtf8(v) << QString::fromUtf8(v);
+        QTest::newRow("synopsis starting with a line break")
+            << QStringLiteral("x") << QStringLiteral("\r\n=y");
+        QTest::newRow("synopsis starting with CR LF after an apostrophe")
+            << QStringLiteral("y") << QStringLiteral("'\r\nz");
+    }
+    void formulaGuardRoundTrip()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, synopsis);
+        auto s = State::create();
+        s->RecCount = 1;
+        s->at(Field::Id, 1) = Cell(1);
+        for (int field = Field::Title; field <= Field::DiscNo; ++field)
+            s->at(field, 1) = Cell(QString());
+        s->at(Field::Discs, 1) = Cell(0);
+        s->at(Field::Waiting, 1) = Cell(0);
+        s->at(Field::Title, 1) = Cell(title);
+        s->at(Field::Genre, 1) = Cell(title);
+        s->at(Field::DiscNo, 1) = Cell(title);
+        s->at(Field::Synopsis, 1) = Cell(synopsis);
+        for (Csv::Encoding e : {Csv::Encoding::Utf8, Csv::Encoding::Gb18030}) {
+            auto back = State::create();
+            QString why;
+            QVERIFY2(importInto(*back, Export::ToCsv(*s, e), ImportMode::Replace, &why),
+                     qPrintable(why));
+            QCOMPARE(recordRepr(*back, 1), recordRepr(*s, 1));
+        }
+    }
+
+    // Only the apostrophe an export puts in front of a formula is taken off.
+    void onlyTheGuardIsTakenOff()
+    {
+        auto s = State::create();
+        QString why;
+        QVERIFY2(importInto(*s, "片名,类型\r\n'x,=1\r\n'=y,''-z\r\n", ImportMode::Replace, &why),
+                 qPrintable(why));
+        QCOMPARE(recordsRepr(*s), QStringList({"'x||#0|=1|||||#0", "=y||#0|'-z|||||#0"}));
     }
 
     void recordLimit_data()

@@ -15,6 +15,9 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 // The export the window and the command line share: the catalogue in memory,
 // written whole or not at all.
@@ -196,6 +199,107 @@ private slots:
                  Text::ExportFailed(where + QStringLiteral(".csv"),
                                     QString::fromLocal8Bit(strerror(ENOENT))));
         QCOMPARE(entries(), QStringList({"Anime.ini"}));
+    }
+    // The catalogue, its backup and its recovery file are refused under any
+    // name, and a pipe or a device is never replaced by a file; nothing is
+    // asked and nothing written.
+    void refusesWhatAnExportMustNotReplace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        const QString catalogue = QStringLiteral("这是碟库文件本身");
+        QTest::newRow("link to the catalogue") << "link"
+                                               << "Anime.ini" << catalogue;
+        QTest::newRow("link to a link to the catalogue") << "link2"
+                                                         << "Anime.ini" << catalogue;
+        QTest::newRow("hard link to the catalogue") << "hard"
+                                                    << "Anime.ini" << catalogue;
+        QTest::newRow("link through a linked folder") << "dirlink"
+                                                      << "Anime.ini" << catalogue;
+        QTest::newRow("link to the backup")
+            << "link"
+            << "Backup.txt" << QStringLiteral("这是碟库的备份 Backup.txt");
+        QTest::newRow("link to a recovery file not made yet")
+            << "link"
+            << "Anime.ini.recovery" << QStringLiteral("这是碟库未保存修改的恢复文件");
+        const QString notFile =
+            QStringLiteral("它不是普通文件（是文件夹、命名管道或设备），不能用导出的文件替换");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "" << notFile;
+        QTest::newRow("device") << "device"
+                                << "" << notFile;
+        QTest::newRow("link to a device") << "devlink"
+                                          << "" << notFile;
+    }
+    void refusesWhatAnExportMustNotReplace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        write(QStringLiteral("Backup.txt"), "backup");
+        const QString shelf = p(QStringLiteral("shelf.csv"));
+        const QByteArray to = QFile::encodeName(p(target));
+        const QByteArray at = QFile::encodeName(shelf);
+        if (kind == u"link") {
+            QCOMPARE(symlink(to.constData(), at.constData()), 0);
+        } else if (kind == u"link2") {
+            QCOMPARE(symlink(to.constData(), QFile::encodeName(p("between")).constData()), 0);
+            QCOMPARE(symlink("between", at.constData()), 0);
+        } else if (kind == u"hard") {
+            QCOMPARE(link(to.constData(), at.constData()), 0);
+        } else if (kind == u"dirlink") {
+            QCOMPARE(symlink(".", QFile::encodeName(p("here")).constData()), 0);
+            QCOMPARE(symlink("here/Anime.ini", at.constData()), 0);
+        } else if (kind == u"fifo") {
+            QCOMPARE(mkfifo(at.constData(), 0600), 0);
+        } else if (kind == u"device" || kind == u"devlink") {
+            // A null device of its own, where the system lets a test make one.
+            const QByteArray node = QFile::encodeName(p("null"));
+            if (mknod(node.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("cannot make a device node here");
+            if (kind == u"device")
+                QCOMPARE(rename(node.constData(), at.constData()), 0);
+            else
+                QCOMPARE(symlink("null", at.constData()), 0);
+        }
+        const QStringList before = entries();
+        const QByteArray catalogue = read(QStringLiteral("Anime.ini"));
+
+        for (ExportFormat format : {ExportFormat::CsvUtf8, ExportFormat::Json}) {
+            ScriptedScreen screen;
+            const QString typed = format == ExportFormat::Json ? p("shelf.json") : shelf;
+            if (format == ExportFormat::Json) // the same file under the name JSON wants
+                QCOMPARE(rename(at.constData(), QFile::encodeName(typed).constData()), 0);
+            QVERIFY(!ExportToFile(*m_state, screen, typed, format));
+            QCOMPARE(screen.boxes.size(), 1);
+            QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
+            QCOMPARE(screen.boxes[0].text, Text::ExportRefused(typed, reason));
+            QString why;
+            QVERIFY(!ExportCatalogue(*m_state, format, typed, p("Anime.ini"), &why));
+            QCOMPARE(why, reason);
+            if (format == ExportFormat::Json)
+                QCOMPARE(rename(QFile::encodeName(typed).constData(), at.constData()), 0);
+        }
+        QCOMPARE(entries(), before);
+        QCOMPARE(read(QStringLiteral("Anime.ini")), catalogue);
+        QCOMPARE(read(QStringLiteral("Backup.txt")), QByteArray("backup"));
+        QVERIFY(!QFileInfo::exists(p(QStringLiteral("Anime.ini.recovery"))));
+        const QFileInfo still(shelf);
+        QCOMPARE(still.isSymLink(), kind.contains(u"link") && kind != u"hard");
+        if (kind == u"fifo" || kind == u"device")
+            QVERIFY(!still.isFile());
+    }
+
+    // A file of the same bytes as the catalogue is not the catalogue.
+    void copyOfTheCatalogueIsReplaced()
+    {
+        write(QStringLiteral("copy.csv"), read(QStringLiteral("Anime.ini")));
+        ScriptedScreen screen;
+        screen.answers = {Answer::Yes};
+        QVERIFY(ExportToFile(*m_state, screen, p("copy.csv"), ExportFormat::CsvUtf8));
+        QCOMPARE(read(QStringLiteral("copy.csv")),
+                 ExportBytes(*m_state, ExportFormat::CsvUtf8, QStringLiteral("Anime.ini")));
     }
 };
 

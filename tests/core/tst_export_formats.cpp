@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 #include <QtTest/QTest>
 
+Q_DECLARE_METATYPE(Cell)
+
 namespace {
 
 void put(State& s, const QList<Cell>& fields)
@@ -104,6 +106,43 @@ private slots:
         put(*s, {t("a,\"b\""), Cell(), Cell(2.5), Cell(7), t(""), t("E"), t(""), Cell(12), Cell()});
         QCOMPARE(Export::ToCsv(*s, Csv::Encoding::Utf8).mid(3).split('\n').value(1),
                  QByteArray("\"a,\"\"b\"\"\",,2.5,7,,E,,12,\r"));
+    }
+
+    // A value a spreadsheet would run as a formula is written as text.
+    void csvKeepsFormulasFromRunning_data()
+    {
+        QTest::addColumn<Cell>("value");
+        QTest::addColumn<QByteArray>("cell");
+        const auto text = [](const char* v) { return Cell(QString::fromUtf8(v)); };
+        QTest::newRow("=") << text("=1+1") << QByteArray("'=1+1");
+        QTest::newRow("command") << text("=cmd|' /C calc'!A0") << QByteArray("'=cmd|' /C calc'!A0");
+        QTest::newRow("hyperlink, quoted")
+            << text("=HYPERLINK(\"http://x\",\"y\")")
+            << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+        QTest::newRow("+") << text("+1") << QByteArray("'+1");
+        QTest::newRow("-") << text("-2+3") << QByteArray("'-2+3");
+        QTest::newRow("a number below 0") << Cell(-1) << QByteArray("'-1");
+        QTest::newRow("@") << text("@SUM(A1)") << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << text("\tx") << QByteArray("'\tx");
+        QTest::newRow("CR, quoted") << text("\rx") << QByteArray("\"'\rx\"");
+        QTest::newRow("the user's own apostrophe before =") << text("'=x") << QByteArray("''=x");
+        QTest::newRow("apostrophes before +") << text("''+x") << QByteArray("'''+x");
+        QTest::newRow("an apostrophe before text stays as it is") << text("'x") << QByteArray("'x");
+        QTest::newRow("an apostrophe alone") << text("'") << QByteArray("'");
+        QTest::newRow("= further in") << text("a=b") << QByteArray("a=b");
+        QTest::newRow("a space first") << text(" =x") << QByteArray(" =x");
+    }
+    void csvKeepsFormulasFromRunning()
+    {
+        QFETCH(Cell, value);
+        QFETCH(QByteArray, cell);
+        // The same value in every column.
+        auto s = State::create();
+        put(*s, QList<Cell>(9, value));
+        QByteArray expected = "\xEF\xBB\xBF片名,载体,碟数,类型,等级,位置,简介,碟号,等待\r\n" + cell;
+        for (int c = 1; c < 9; ++c)
+            expected += ',' + cell;
+        QCOMPARE(Export::ToCsv(*s, Csv::Encoding::Utf8), expected + "\r\n");
     }
 
     void jsonParsesBack()

@@ -150,6 +150,54 @@ private slots:
         }
     }
 
+    // An import that leaves the records as they were writes neither file:
+    // Backup.txt may be the only copy of an older state.
+    void importOfNothingNewWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<ImportMode>("mode");
+        QTest::newRow("header only") << QByteArray("片名,位置\r\n") << ImportMode::Append;
+        QTest::newRow("blank rows only")
+            << QByteArray("片名\r\n,\r\n\" \"\r\n") << ImportMode::Append;
+        QTest::newRow("every record a duplicate")
+            << QByteArray("片名,碟数,位置\r\n旧,1,B\r\n旧,5,A-1\r\n") << ImportMode::Append;
+        QTest::newRow("replaced by the same records")
+            << QByteArray("片名,碟数,位置\r\n旧,1,B\r\n") << ImportMode::Replace;
+    }
+    void importOfNothingNewWritesNothing()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(ImportMode, mode);
+        QTemporaryDir dir;
+        const QByteArray catalogue = QStringEncoder("GBK").encode(
+            QStringLiteral("\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n"));
+        WriteFileBytes(dir.filePath("Anime.ini"), catalogue);
+        WriteFileBytes(dir.filePath("Backup.txt"), "the only copy of last year");
+        WriteFileBytes(dir.filePath("in.csv"), csv);
+        CatalogueWriter writer;
+        ImportErrors errors;
+        ImportSummary summary;
+        QVERIFY2(
+            ImportCsvFile({dir.filePath("in.csv"), std::nullopt, mode, false, dir.path(), Today},
+                          writer, &errors, &summary),
+            qPrintable(errors.text()));
+        QCOMPARE(summary.total, 1);
+        QVERIFY2(summary.text().contains(QStringLiteral("碟库未改动")), qPrintable(summary.text()));
+        QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), catalogue);
+        QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")),
+                 QByteArray("the only copy of last year"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"Anime.ini", "Backup.txt", "in.csv"}));
+
+        // One record more is a change, saved with its backup.
+        WriteFileBytes(dir.filePath("in.csv"), "片名\r\n新\r\n");
+        QVERIFY(ImportCsvFile(
+            {dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false, dir.path(), Today},
+            writer, &errors, &summary));
+        QVERIFY(!summary.text().contains(QStringLiteral("碟库未改动")));
+        QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), catalogue);
+    }
+
     // Export to CSV, then import replacing into an empty folder, the encoding
     // given or found: the file that saving the original gives, byte for byte.
     void roundTrip_data()

@@ -2,6 +2,7 @@
 #include "csv_import.h"
 #include "editor.h"
 #include "find_window.h"
+#include "import_catalogue.h"
 #include "record_commands.h"
 #include "undo.h"
 #include "undo_support.h"
@@ -31,6 +32,7 @@ private slots:
     void keepsTheLastThousandSteps();
     void bigStepsGiveWayToNewerOnes_data();
     void bigStepsGiveWayToNewerOnes();
+    void replacesKeepTheHistoryWithinADesktopsMeans();
     void importIsOneStep_data();
     void importIsOneStep();
 };
@@ -340,6 +342,34 @@ void TestUndo::bigStepsGiveWayToNewerOnes()
     while (s->History.canUndo())
         Undo(*s, screen);
     QCOMPARE(s->at(Field::Synopsis, 1).text(), QString(10000, QChar(u'0' + 5 - kept)));
+}
+
+// Whole-catalogue replaces are what fills the history: it keeps what a
+// desktop program may hold, the newest steps, and each of them still
+// goes back exactly.
+void TestUndo::replacesKeepTheHistoryWithinADesktopsMeans()
+{
+    auto s = State::create();
+    ScriptedScreen screen;
+    QList<QByteArray> saved;
+    for (int round = 0; round < 12; ++round) {
+        QByteArray csv = "片名,简介\r\n";
+        const QByteArray synopsis(500, char('a' + round));
+        for (int i = 1; i <= State::MaxRecords; ++i)
+            csv += QByteArray::number(i) + ',' + synopsis + "\r\n";
+        saved.append(Saved(*s));
+        ImportSummary summary;
+        ImportError why;
+        QVERIFY(ImportIntoCatalogue(*s, screen, CheckCsvBytes(csv), ImportMode::Replace,
+                                    QStringLiteral("r.csv"), &summary, &why));
+    }
+    QVERIFY2(s->History.bytes() <= qint64(64) << 20,
+             qPrintable(QString::number(s->History.bytes())));
+    const int kept = s->History.undoCount();
+    QVERIFY(kept >= 2 && kept < 12);
+    for (int step = 0; step < kept; ++step)
+        Undo(*s, screen);
+    QCOMPARE(Saved(*s), saved.at(12 - kept));
 }
 
 void TestUndo::importIsOneStep_data()
