@@ -28,8 +28,8 @@ struct Run
     QString err;
 };
 
-// The real program in `dir`, with no display of any kind in reach.
-Run mirelda(const QStringList& args, const QString& dir)
+// `program` run in `dir`, with no display of any kind in reach.
+Run run(const QString& program, const QStringList& args, const QString& dir)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -37,7 +37,7 @@ Run mirelda(const QStringList& args, const QString& dir)
         env.remove(QLatin1String(var));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(MIRELDA_PATH), args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
@@ -47,24 +47,17 @@ Run mirelda(const QStringList& args, const QString& dir)
     return r;
 }
 
+// The real program.
+Run mirelda(const QStringList& args, const QString& dir)
+{
+    return run(QStringLiteral(MIRELDA_PATH), args, dir);
+}
+
 // A shell runs the program as $0, for names that are bytes, not text.
 Run shell(const QString& script, const QString& dir)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(var));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"), script, QStringLiteral(MIRELDA_PATH)});
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return run(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"), script, QStringLiteral(MIRELDA_PATH)}, dir);
 }
 
 bool writeRaw(const QByteArray& path, const QByteArray& bytes)
