@@ -33,6 +33,9 @@ sudo_cmd=()
 # Low CPU and I/O priority: the machine has other work that comes first.
 low=(nice -n 19)
 command -v ionice >/dev/null && low+=(ionice -c 2 -n 7)
+# A run started with setsid is a scheduling group of its own, where nice alone
+# would still take half the machine: lower the group too.
+[ -w /proc/self/autogroup ] && echo 19 >/proc/self/autogroup 2>/dev/null || true
 
 took() { # seconds since $1, as 3m07s
     local s=$((SECONDS - $1))
