@@ -417,6 +417,7 @@ struct CatalogueLockAhead::Tried
     std::unique_ptr<CatalogueLock> lock;
     LockAttempt attempt;
 
+    void letGo();
     // Nobody will take the lock: it is let go now, or by the thread once done.
     void abandon()
     {
@@ -456,14 +457,19 @@ CatalogueLockAhead::CatalogueLockAhead(const QString& dir) : m_dir(dir)
 
 CatalogueLockAhead::~CatalogueLockAhead()
 {
-    if (!m_tried || m_deferred)
-        return;
     // A lock taken there and never taken from here is let go.
-    std::unique_lock<std::mutex> guard(m_tried->mutex);
-    m_tried->doneChanged.wait_for(guard, std::chrono::milliseconds(WaitLimit),
-                                  [this] { return m_tried->done; });
+    if (m_tried && !m_deferred)
+        m_tried->letGo();
+}
+
+void CatalogueLockAhead::Tried::letGo()
+{
+    // Let go now when the disk answers in time, so that the folder is free
+    // when this returns; else by the thread once it is done.
+    std::unique_lock<std::mutex> guard(mutex);
+    doneChanged.wait_for(guard, std::chrono::milliseconds(WaitLimit), [this] { return done; });
     guard.unlock();
-    m_tried->abandon();
+    abandon();
 }
 
 std::unique_ptr<CatalogueLock> CatalogueLockAhead::take(const QString& dir, LockAttempt* attempt)
@@ -474,7 +480,7 @@ std::unique_ptr<CatalogueLock> CatalogueLockAhead::take(const QString& dir, Lock
     const bool same = QFileInfo(dir).absoluteFilePath() == QFileInfo(m_dir).absoluteFilePath();
     if (!same) {
         if (!m_deferred)
-            tried->abandon();
+            tried->letGo();
         return nullptr;
     }
     if (m_deferred) {
