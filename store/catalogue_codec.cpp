@@ -1,10 +1,8 @@
 #include "catalogue_codec.h"
 
-#include "catalogue_scan.h"
 #include "field_rules.h"
 #include "gb18030.h"
 #include "text_pool.h"
-#include "utf8.h"
 
 #include <QScopeGuard>
 #include <QStringDecoder>
@@ -395,27 +393,6 @@ private:
 };
 
 } // namespace
-
-TextEncoding textEncodingOf(QByteArrayView bytes, qsizetype* damagedUtf8)
-{
-    if (damagedUtf8)
-        *damagedUtf8 = 0;
-    if (Utf8::startsWithBom(bytes)) {
-        if (damagedUtf8)
-            *damagedUtf8 = Utf8::tally(bytes).invalid;
-        return TextEncoding::Utf8WithBom;
-    }
-    const Utf8::Tally utf8 = Utf8::tally(bytes);
-    if (utf8.multiByte == 0 || !utf8.fewDamaged())
-        return TextEncoding::CodePage;
-    // Short texts in the code page are often valid UTF-8 as well (魔女 is
-    // c4 a7 c5 ae either way): the code page wins unless it fails more often.
-    if (countNonGb18030(bytes, int(utf8.invalid)) <= utf8.invalid)
-        return TextEncoding::CodePage;
-    if (damagedUtf8)
-        *damagedUtf8 = utf8.invalid;
-    return TextEncoding::Utf8;
-}
 
 QList<qint64> recordFieldOffsets(QByteArrayView bytes)
 {

@@ -101,19 +101,6 @@ QString diagnosisText(const ParseDiagnosis& d)
         .arg(diagnosisReason(d));
 }
 
-QString textEncodingName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::CodePage:
-        return QStringLiteral("GB18030");
-    case TextEncoding::Utf8:
-        return QStringLiteral("UTF-8");
-    case TextEncoding::Utf8WithBom:
-        return QStringLiteral("UTF-8（带 BOM）");
-    }
-    return QString();
-}
-
 Locator::Locator(QByteArrayView bytes) : m_bytes(bytes)
 {
     const TextEncoding e = textEncodingOf(bytes);
