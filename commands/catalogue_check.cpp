@@ -68,14 +68,26 @@ QString CatalogueCheck::summaryText() const
 
 CatalogueCheck CheckCatalogue(QByteArrayView bytes)
 {
-    CatalogueCheck check;
     auto s = State::create();
-    check.outcome = Catalogue::parseCatalogue(bytes, *s, &check.diagnosis);
-    check.records = s->RecCount;
+    Catalogue::ParseDiagnosis diagnosis;
+    const Catalogue::ParseOutcome outcome = Catalogue::parseCatalogue(bytes, *s, &diagnosis);
+    return CheckCatalogue(bytes, *s, outcome, diagnosis);
+}
+
+CatalogueCheck CheckCatalogue(QByteArrayView bytes, const State& table,
+                              const Catalogue::ParseOutcome& outcome,
+                              const Catalogue::ParseDiagnosis& diagnosis)
+{
+    CatalogueCheck check;
+    check.outcome = outcome;
+    check.diagnosis = diagnosis;
+    check.records = table.RecCount;
     if (check.damaged()) {
-        check.readable = Catalogue::loadReadable(bytes, *s);
+        auto scratch = State::create();
+        check.readable = Catalogue::loadReadable(bytes, *scratch);
         return check;
     }
+    const State* s = &table;
     if (check.diagnosis.problem != Catalogue::ParseDiagnosis::Problem::None)
         check.findings.append({CheckFinding::Severity::Error, check.diagnosis.line,
                                check.diagnosis.column,

@@ -2,6 +2,7 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_scan.h"
+#include "state.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -42,3 +43,7 @@ struct CatalogueCheck
 // the fixed sets, titles held by more than one record and bytes that are no
 // character of the file's encoding (warnings).
 CatalogueCheck CheckCatalogue(QByteArrayView bytes);
+// The same of bytes already parsed into `table`, with what the parse said.
+CatalogueCheck CheckCatalogue(QByteArrayView bytes, const State& table,
+                              const Catalogue::ParseOutcome& outcome,
+                              const Catalogue::ParseDiagnosis& diagnosis);

@@ -7,8 +7,7 @@
 #include "csv_columns.h"
 #include "editor.h"
 #include "field_rules.h"
-
-#include <QFileInfo>
+#include "open_catalogue.h"
 
 #include <algorithm>
 #include <climits>
@@ -360,14 +359,8 @@ CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encodi
 {
     CheckedCsv out;
     QByteArray bytes;
-    if (!QFileInfo::exists(path)) {
-        out.errors.add({path, 0, 0, QStringLiteral("找不到文件")});
-        return out;
-    }
-    if (!ReadCatalogueBytes(path, &bytes)) {
-        out.errors.add({path, 0, 0,
-                        QStringLiteral("无法读取（不是普通文件、没有读权限或超过 %1 MB）")
-                            .arg(Catalogue::MaxFileSize / (1024 * 1024))});
+    if (const QString why = ReadWholeFile(path, &bytes); !why.isEmpty()) {
+        out.errors.add({path, 0, 0, why});
         return out;
     }
     out = CheckCsvBytes(bytes, encoding);

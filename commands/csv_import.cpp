@@ -1,10 +1,8 @@
 #include "csv_import.h"
 
-#include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "catalogue_lock.h"
+#include "open_catalogue.h"
 
-#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -140,11 +138,12 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
                    ImportSummary* summary)
 {
     const QString cataloguePath = CataloguePath(request.catalogueDir);
-    // Held until the import has saved: the window cannot open it meanwhile.
-    CatalogueLock lock(request.catalogueDir);
-    if (!lock.tryLock()) {
-        errors->add({cataloguePath, 0, 0,
-                     QStringLiteral("碟库正由运行中的 Mirelda 打开，请先关闭程序再导入")});
+    // Its lock is held until the import has saved.
+    OpenedCatalogue opened =
+        OpenCatalogue(cataloguePath,
+                      request.mode == ImportMode::Append ? OpenPurpose::Add : OpenPurpose::Replace);
+    if (!opened.ok()) {
+        errors->add({cataloguePath, 0, 0, opened.why});
         return false;
     }
 
@@ -154,34 +153,8 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
         return false;
     }
 
-    auto s = State::create();
-    const bool exists = QFileInfo::exists(cataloguePath);
-    bool whole = exists; // the records in memory are the file's
-    if (request.mode == ImportMode::Append && exists) {
-        QByteArray catalogue;
-        if (!ReadCatalogueBytes(cataloguePath, &catalogue)) {
-            errors->add({cataloguePath, 0, 0, QStringLiteral("无法读取文件")});
-            return false;
-        }
-        Catalogue::ParseDiagnosis d;
-        const auto outcome = Catalogue::parseCatalogue(catalogue, *s, &d);
-        if (outcome.result == Catalogue::ParseResult::Damaged || outcome.truncated) {
-            errors->add({cataloguePath, 0, 0,
-                         QStringLiteral("碟库文件有误，未导入。") + Catalogue::diagnosisText(d)});
-            return false;
-        }
-    } else if (exists) {
-        // A replace by the records already there changes nothing; a file that
-        // does not read whole is replaced, which is what was asked.
-        QByteArray catalogue;
-        whole = false;
-        if (ReadCatalogueBytes(cataloguePath, &catalogue)) {
-            const auto outcome = Catalogue::parseCatalogue(catalogue, *s);
-            whole = outcome.result != Catalogue::ParseResult::Damaged && !outcome.truncated;
-        }
-        if (!whole)
-            s = State::create();
-    }
+    const std::unique_ptr<State> s = std::move(opened.table);
+    const bool whole = opened.whole; // the records in memory are the file's
 
     ImportError error;
     ImportSummary done;

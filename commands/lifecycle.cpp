@@ -1,9 +1,8 @@
 #include "lifecycle.h"
 
-#include "catalogue_codec.h"
 #include "catalogue_file.h"
 #include "catalogue_read_ahead.h"
-#include "catalogue_scan.h"
+#include "open_catalogue.h"
 #include "recovery.h"
 
 #include <QFileInfo>
@@ -128,24 +127,13 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
     const QString path = CataloguePath(s.DataDir);
     const std::shared_ptr<CatalogueReadAhead> readAhead = std::exchange(s.ReadAhead, nullptr);
     for (;;) {
-        const bool present = QFileInfo::exists(path);
-        Catalogue::ParseDiagnosis diagnosis;
-        Catalogue::ParseOutcome outcome;
-        bool readable = true;
+        // A file that cannot be created reads as missing: damaged at its header.
+        if (!QFileInfo::exists(path))
+            WriteEmptyFile(path, writer);
         // Taken once: a second round reads the file it has just re-initialised.
-        if (!readAhead || !readAhead->takeInto(path, s, &outcome, &diagnosis)) {
-            QByteArray bytes;
-            // A file that cannot be created or read reads as one with nothing
-            // in it: damaged at its header.
-            readable =
-                (present || WriteEmptyFile(path, writer)) && ReadCatalogueBytes(path, &bytes);
-            if (!readable)
-                bytes.clear();
-            outcome = Catalogue::parseCatalogue(bytes, s, &diagnosis);
-            s.LoadedBase = FileBase::of(bytes);
-        }
-
-        if (outcome.result != Catalogue::ParseResult::Damaged) {
+        const OpenedCatalogue opened = OpenCatalogue(path, OpenPurpose::Load, s, readAhead.get());
+        const Catalogue::ParseOutcome& outcome = opened.outcome;
+        if (opened.ok()) {
             if (outcome.truncated)
                 screen.ask.message(MsgIcon::Information, MsgButtons::Ok, Text::TooManyText,
                                    Text::TooManyTitle);
@@ -157,17 +145,8 @@ void LoadDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
             return;
         }
 
-        QString detail =
-            readable ? path + QStringLiteral("：") + Catalogue::diagnosisText(diagnosis)
-                     : path + QStringLiteral("：无法读取（不是普通文件、没有读权限或过大）");
-        // What a repair of the file set aside would take back. Read again:
-        // the read ahead keeps no bytes, and this is no hurried path.
-        QByteArray bytes;
-        Catalogue::Readable kept;
-        if (readable && ReadCatalogueBytes(path, &bytes)) {
-            auto scratch = State::create();
-            kept = Catalogue::loadReadable(bytes, *scratch);
-        }
+        QString detail = opened.error();
+        const Catalogue::Readable& kept = opened.readable;
         if (kept.kept > 0 && !kept.mended)
             detail += QStringLiteral("\n损坏处之前有 %1 条完整的记录；选“是”后，原文件改名保留为 "
                                      "Anime.ini.damaged-日期-时间。")

@@ -1,29 +1,16 @@
 #include "repair.h"
 
 #include "catalogue_file.h"
-#include "catalogue_lock.h"
 #include "catalogue_scan.h"
 #include "csv_import.h"
-#include "recovery_file.h"
+#include "open_catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+#include <utility>
 
-bool readBytes(const QString& path, QByteArray* bytes, QString* error)
-{
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("找不到文件");
-        return false;
-    }
-    if (!ReadCatalogueBytes(path, bytes)) {
-        *error = QStringLiteral("无法读取（不是普通文件、没有读权限或超过 %1 MB）")
-                     .arg(Catalogue::MaxFileSize / (1024 * 1024));
-        return false;
-    }
-    return true;
-}
+namespace {
 
 // The readable records of `bytes` into `s`, and what the report says of them.
 bool takeReadable(QByteArrayView bytes, State& s, RepairReport* report)
@@ -45,9 +32,9 @@ bool takeReadable(QByteArrayView bytes, State& s, RepairReport* report)
     return r.outcome.result != Catalogue::ParseResult::Damaged || r.kept > 0;
 }
 
-bool saveFailed(const QString& why, QString* error)
+bool saveFailed(const QString& path, const QString& why, QString* error)
 {
-    *error = QStringLiteral("写文件失败：%1").arg(why);
+    *error = path + QStringLiteral("：写文件失败：%1").arg(why);
     return false;
 }
 
@@ -55,9 +42,12 @@ bool repairInPlace(const RepairRequest& request, CatalogueWriter& writer, Repair
                    QString* error)
 {
     const QString path = CataloguePath(request.dir);
-    QByteArray bytes;
-    if (!readBytes(path, &bytes, error))
+    OpenedCatalogue opened = OpenCatalogue(path, OpenPurpose::Mend);
+    if (!opened.ok()) {
+        *error = opened.error();
         return false;
+    }
+    QByteArray bytes = std::exchange(opened.bytes, QByteArray());
     auto s = State::create();
     takeReadable(bytes, *s, report);
     report->total = s->RecCount;
@@ -65,13 +55,14 @@ bool repairInPlace(const RepairRequest& request, CatalogueWriter& writer, Repair
         return true;
     bytes = QByteArray();
     if (!SetDamagedAside(path, request.now, &report->aside)) {
-        *error = QStringLiteral("无法把损坏的文件改名保留（文件夹只读，或没有空闲的名字）");
+        *error =
+            path + QStringLiteral("：无法把损坏的文件改名保留（文件夹只读，或没有空闲的名字）");
         return false;
     }
     QString why;
     if (!SaveCatalogueFiles(request.dir, *s, request.date, writer, &why)) {
         const bool back = writer.renameOver(report->aside, path);
-        saveFailed(why, error);
+        saveFailed(path, why, error);
         if (!back)
             *error +=
                 QStringLiteral("\n损坏的文件仍保留为 ") + QDir::toNativeSeparators(report->aside);
@@ -84,15 +75,15 @@ bool repairFrom(const RepairRequest& request, CatalogueWriter& writer, RepairRep
                 QString* error)
 {
     const QString path = CataloguePath(request.dir);
-    // Changes made to the catalogue as it is now would be restored over it.
-    if (QFileInfo::exists(RecoveryPath(request.dir))) {
-        *error = QStringLiteral("碟库还有上次没有保存的修改（Anime.ini.recovery）。请先打开 "
-                                "Mirelda 窗口，恢复或放弃这些修改，再修复");
+    OpenedCatalogue opened =
+        OpenCatalogue(path, request.append ? OpenPurpose::Add : OpenPurpose::Replace);
+    if (!opened.ok()) {
+        *error = opened.error();
         return false;
     }
     QByteArray bytes;
-    if (!readBytes(request.source, &bytes, error)) {
-        *error = QDir::toNativeSeparators(request.source) + QStringLiteral("：") + *error;
+    if (const QString why = ReadWholeFile(request.source, &bytes); !why.isEmpty()) {
+        *error = QDir::toNativeSeparators(request.source) + QStringLiteral("：") + why;
         return false;
     }
     auto from = State::create();
@@ -106,7 +97,8 @@ bool repairFrom(const RepairRequest& request, CatalogueWriter& writer, RepairRep
     if (!request.append) {
         if (QFileInfo::exists(path) &&
             !SetAside(path, QStringLiteral("before-repair"), request.now, &report->aside)) {
-            *error = QStringLiteral("无法把现在的碟库改名保留（文件夹只读，或没有空闲的名字）");
+            *error =
+                path + QStringLiteral("：无法把现在的碟库改名保留（文件夹只读，或没有空闲的名字）");
             return false;
         }
         QString why;
@@ -114,7 +106,7 @@ bool repairFrom(const RepairRequest& request, CatalogueWriter& writer, RepairRep
             if (!report->aside.isEmpty())
                 writer.renameOver(report->aside, path);
             report->aside.clear();
-            return saveFailed(why, error);
+            return saveFailed(path, why, error);
         }
         report->added = report->total = from->RecCount;
         return true;
@@ -122,16 +114,7 @@ bool repairFrom(const RepairRequest& request, CatalogueWriter& writer, RepairRep
 
     // Added as an import of those records adds them: duplicates skipped, the
     // catalogue's limit kept.
-    QByteArray current;
-    if (!readBytes(path, &current, error))
-        return false;
-    auto s = State::create();
-    Catalogue::ParseDiagnosis d;
-    if (Catalogue::parseCatalogue(current, *s, &d).result == Catalogue::ParseResult::Damaged) {
-        *error =
-            QStringLiteral("碟库本身读不出（%1），请先修复它").arg(Catalogue::diagnosisText(d));
-        return false;
-    }
+    State& s = *opened.table;
     CheckedCsv records;
     for (int slot = 1; slot <= from->RecCount; ++slot) {
         ImportRecord rec;
@@ -142,17 +125,17 @@ bool repairFrom(const RepairRequest& request, CatalogueWriter& writer, RepairRep
     from.reset();
     ImportSummary summary;
     ImportError failed;
-    if (!ApplyImport(*s, records, ImportMode::Append, false, &summary, &failed)) {
-        *error = failed.reason;
+    if (!ApplyImport(s, records, ImportMode::Append, false, &summary, &failed)) {
+        *error = path + QStringLiteral("：") + failed.reason;
         return false;
     }
     report->added = summary.added;
-    report->total = s->RecCount;
+    report->total = s.RecCount;
     if (summary.added == 0)
         return true;
     QString why;
-    if (!SaveCatalogueFiles(request.dir, *s, request.date, writer, &why))
-        return saveFailed(why, error);
+    if (!SaveCatalogueFiles(request.dir, s, request.date, writer, &why))
+        return saveFailed(path, why, error);
     return true;
 }
 
@@ -162,12 +145,6 @@ bool RepairCatalogue(const RepairRequest& request, CatalogueWriter& writer, Repa
                      QString* error)
 {
     *report = RepairReport();
-    // Held until the new file is saved: the window cannot open it meanwhile.
-    CatalogueLock lock(request.dir);
-    if (!lock.tryLock()) {
-        *error = QStringLiteral("碟库正由运行中的 Mirelda 打开，请先关闭程序再修复");
-        return false;
-    }
     return request.source.isEmpty() ? repairInPlace(request, writer, report, error)
                                     : repairFrom(request, writer, report, error);
 }

@@ -38,6 +38,6 @@ struct RepairReport
 // a file that reads whole and holds no byte outside its encoding is left
 // alone. From a source, the catalogue is set aside first, or with `append`
 // backed up to "Backup.txt" as a save does. On false nothing changed and
-// `error` says why.
+// `error` says why, beginning with the file it is about.
 bool RepairCatalogue(const RepairRequest& request, CatalogueWriter& writer, RepairReport* report,
                      QString* error);

@@ -191,7 +191,7 @@ private slots:
                                             << QStringLiteral("nowhere/Anime.ini：找不到文件");
         QTest::newRow("check damaged file")
             << QStringList{"check", "damaged"} << 1
-            << QStringLiteral("damaged/Anime.ini：读不出碟库。第 2 行第 22 列（字节偏移 35）：第 1 "
+            << QStringLiteral("damaged/Anime.ini：第 2 行第 22 列（字节偏移 35）：第 1 "
                               "条记录的第 8 个字段（简介）");
         QTest::newRow("export damaged file")
             << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");

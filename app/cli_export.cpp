@@ -1,0 +1,75 @@
+#include "cli_export.h"
+
+#include "export_catalogue.h"
+#include "native_paths.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+bool writeToStandardOutput(const QByteArray& bytes)
+{
+    const bool ok =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    return std::fflush(stdout) == 0 && ok;
+}
+
+} // namespace
+
+bool ExportEncodingOf(const QString& value, Csv::Encoding* out)
+{
+    const QString v = value.toLower();
+    if (v.isEmpty() || v == u"utf-8" || v == u"utf8")
+        *out = Csv::Encoding::Utf8;
+    else if (v == u"gb18030")
+        *out = Csv::Encoding::Gb18030;
+    else
+        return false;
+    return true;
+}
+
+int RunExport(const QCommandLineParser& p, const Cli::Options& o, const QStringList& args)
+{
+    using namespace Cli;
+    Csv::Encoding enc = Csv::Encoding::Utf8;
+    if (!ExportEncodingOf(p.value(o.encoding), &enc))
+        return usageError(
+            QStringLiteral("未知的编码“%1”，应为 utf-8 或 gb18030").arg(p.value(o.encoding)));
+    const QString fmt = p.isSet(o.format) ? p.value(o.format).toLower() : QStringLiteral("csv");
+    if (fmt != u"csv" && fmt != u"html" && fmt != u"json")
+        return usageError(QStringLiteral("未知的格式“%1”，应为 csv、html 或 json").arg(fmt));
+    if (fmt != u"csv" && p.isSet(o.encoding))
+        return usageError(QStringLiteral("--encoding 只用于 csv；html 与 json 总是 UTF-8"));
+    if (args.size() > 1)
+        return usageError(QStringLiteral("export 只接受一个碟库文件"));
+    const QString path = cataloguePathOf(args.value(0));
+    const QString out = p.value(o.output);
+    if (const QString why = out.isEmpty() ? QString() : ExportRefusal(out, path); !why.isEmpty())
+        return usageError(QStringLiteral("--output 不能是“%1”：%2").arg(out, why));
+    const ExportFormat format =
+        fmt == u"json" ? ExportFormat::Json
+        : fmt == u"html"
+            ? ExportFormat::Html
+            : (enc == Csv::Encoding::Gb18030 ? ExportFormat::CsvGb18030 : ExportFormat::CsvUtf8);
+
+    return openThen(path, OpenPurpose::Read, [&](OpenedCatalogue& catalogue) {
+        const State& s = *catalogue.table;
+        if (catalogue.diagnosis.problem == Catalogue::ParseDiagnosis::Problem::TooManyRecords)
+            printTo(stderr, QStringLiteral("mirelda：%1：只导出了前 %2 条记录。%3\n")
+                                .arg(path, QString::number(State::MaxRecords),
+                                     Catalogue::diagnosisText(catalogue.diagnosis)));
+        const QString name = QFileInfo(path).fileName();
+        if (out.isEmpty()) {
+            if (!writeToStandardOutput(ExportBytes(s, format, name)))
+                return inputError(QStringLiteral("标准输出：写不进去"));
+            return int(Done);
+        }
+        QString why;
+        if (!ExportCatalogue(s, format, NativePaths::writable(out), path, &why) ||
+            !NativePaths::finishWrite(out, &why))
+            return inputError(QStringLiteral("%1：写不进去（%2）").arg(out, why));
+        return int(Done);
+    });
+}

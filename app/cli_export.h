@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli_support.h"
+#include "csv.h"
+
+// "mirelda export": the catalogue as CSV, HTML or JSON.
+int RunExport(const QCommandLineParser& p, const Cli::Options& o, const QStringList& args);
+
+// "utf-8" (or none) and "gb18030", as export takes them.
+bool ExportEncodingOf(const QString& value, Csv::Encoding* out);
