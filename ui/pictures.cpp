@@ -8,6 +8,7 @@
 #include <QSysInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 static QPixmap loadUncached(const QString& path, bool sharp)
@@ -32,6 +33,13 @@ QPixmap LoadPicture(const QString& path)
 {
     // Backgrounds change with every click that changes the active list;
     // decoding the JPEG again each time would cost more than a frame's share.
+    // Qt's default 10 MB would let the windows' own pictures (13 MB decoded at
+    // one scale) push each other out, and each one back is a JPEG decode.
+    static const bool roomy = [] {
+        QPixmapCache::setCacheLimit(std::max(QPixmapCache::cacheLimit(), 48 * 1024));
+        return true;
+    }();
+    Q_UNUSED(roomy);
     const bool sharp = qApp && qApp->devicePixelRatio() > 1.0;
     const QString key = sharp ? path + QStringLiteral("#2x") : path;
     QPixmap picture;
