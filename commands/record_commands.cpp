@@ -33,7 +33,8 @@ void SetWaitingFlag(State& s, MainWindowScreen& main, int slot, int flag, const 
 
 void MakeRoom(State& s, MainWindowScreen& main, const RecordFill& fill, const QString& what)
 {
-    if (s.ListRow == 0)
+    // A current row that names no slot has nothing to go before either.
+    if (s.ListRow == 0 || s.EditRec < 1 || s.EditRec > s.RecCount)
         s.EditRec = s.RecCount + 1;
     RecordTable::Row record = s.row(s.EditRec);
     fill(record);
