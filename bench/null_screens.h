@@ -49,6 +49,7 @@ public:
     void setDetail(DetailLabel, const QString&) override {}
     void setFindWindowOpen(bool) override {}
     void ComUP() override {}
+    void showHistory(const QString&, const QString&) override {}
     void setEditorCaption(const QString&) override {}
     void Form2_Open() override {}
     void Form2_Close() override {}

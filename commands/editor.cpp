@@ -135,32 +135,51 @@ void DataLoad(const State& s, EditorFields& f)
     }
 }
 
+namespace {
+
+// The inputs and choices over a record's row at `slot`.
+void PutFields(RecordTable::Row& r, int slot, bool adding, const EditorFields& f)
+{
+    r[Field::Id] = Cell(slot);
+    r[Field::Title] = Cell(CheckTxt(f.data1));
+    r[Field::Discs] = Cell(Discs(f));
+    r[Field::Genre] = Cell(CheckTxt(f.data4));
+    r[Field::Synopsis] = Cell(CheckTxt(f.data7));
+    r[Field::DiscNo] = Cell(CheckTxt(f.data8));
+    r[Field::Location] = Cell(f.selPlace);
+    r[Field::Media] = Cell(f.selMedia);
+    r[Field::Rating] = Cell(f.selRating);
+    if (adding)
+        r[Field::Waiting] = Cell(0);
+}
+
+void AddAsStep(State& s, MainWindowScreen& main, const EditorFields& f)
+{
+    MakeRoom(
+        s, main, [&s, &f](RecordTable::Row& r) { PutFields(r, s.EditRec, true, f); },
+        Text::StepAdd);
+}
+
+} // namespace
+
 void DataPut(State& s, const EditorFields& f)
 {
     s.Changes += 1;
-    const int slot = s.EditRec;
-    s.at(Field::Id, slot) = Cell(slot);
-    s.at(Field::Title, slot) = Cell(CheckTxt(f.data1));
-    s.at(Field::Discs, slot) = Cell(Discs(f));
-    s.at(Field::Genre, slot) = Cell(CheckTxt(f.data4));
-    s.at(Field::Synopsis, slot) = Cell(CheckTxt(f.data7));
-    s.at(Field::DiscNo, slot) = Cell(CheckTxt(f.data8));
-    s.at(Field::Location, slot) = Cell(f.selPlace);
-    s.at(Field::Media, slot) = Cell(f.selMedia);
-    s.at(Field::Rating, slot) = Cell(f.selRating);
-    if (s.EditFlag == 0)
-        s.at(Field::Waiting, slot) = Cell(0);
+    RecordTable::Row r = s.row(s.EditRec);
+    PutFields(r, s.EditRec, s.EditFlag == 0, f);
+    s.setRow(s.EditRec, r);
 }
 
 void EditorSave(State& s, const Screens& screen, const EditorFields& f)
 {
-    if (s.EditFlag == 0)
-        MakeRoom(s);
-    else
-        s.History.begin(s, TableHistory::Move::None, s.EditRec, s.EditRec, {s.EditRec});
-    DataPut(s, f);
-    s.History.commit(s, Text::StepName(s.EditFlag == 0 ? Text::StepAdd : Text::StepEdit,
-                                       s.at(Field::Title, s.EditRec).text()));
+    if (s.EditFlag == 0) {
+        AddAsStep(s, screen.main, f);
+    } else {
+        RecordTable::Row r = s.row(s.EditRec);
+        PutFields(r, s.EditRec, false, f);
+        const QString name = Text::StepName(Text::StepEdit, r[Field::Title].text());
+        DoStep(s, screen.main, std::make_unique<RewriteStep>(s, s.EditRec, r, name));
+    }
     RefreshList(s, screen.main);
     screen.editor.Form2_Close();
 }
@@ -174,9 +193,7 @@ bool EditorAddNext(State& s, const Screens& screen, EditorFields& f)
                            Text::LibraryFullTitle);
         return false;
     }
-    MakeRoom(s);
-    DataPut(s, f);
-    s.History.commit(s, Text::StepName(Text::StepAdd, s.at(Field::Title, s.EditRec).text()));
+    AddAsStep(s, screen.main, f);
     RefreshList(s, screen.main);
     DataClear(f);
     return true;

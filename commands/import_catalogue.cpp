@@ -69,9 +69,11 @@ bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& chec
                          ImportError* error)
 {
     // However many records it brings, an import is taken back as one step.
-    BeginWholeTableStep(s);
-    const bool imported = ApplyImport(s, checked, mode, false, summary, error);
-    CommitWholeTableStep(s, name);
+    ImportGuard step(
+        s, screen.main,
+        mode == ImportMode::Replace ? ImportStep::Mode::Replace : ImportStep::Mode::Append, name);
+    const bool imported = ApplyImport(step.draft(), checked, mode, false, summary, error);
+    step.close();
     if (!imported)
         return false;
     RefreshList(s, screen.main);

@@ -88,6 +88,11 @@ char16_t TypeToFindChar(const QString& text, bool ctrlOrAlt, bool keypad)
     return 0;
 }
 
+bool KeyEndsTyping(int qtKey)
+{
+    return qtKey != Qt::Key_Shift && qtKey != Qt::Key_CapsLock;
+}
+
 bool TypedText::add(char16_t c, qint64 ms, int intervalMs)
 {
     const bool grows = !m_text.isEmpty() && ms - m_last <= intervalMs;
@@ -97,6 +102,23 @@ bool TypedText::add(char16_t c, qint64 ms, int intervalMs)
     if (m_text.size() < MaxTyped)
         m_text += QChar(c);
     return grows;
+}
+
+QList<QKeyCombination> ShortcutKeys(WindowShortcut shortcut)
+{
+    switch (shortcut) {
+    case WindowShortcut::Undo:
+        return {Qt::CTRL | Qt::Key_Z};
+    case WindowShortcut::Redo:
+        return {Qt::CTRL | Qt::Key_Y, Qt::CTRL | Qt::SHIFT | Qt::Key_Z};
+    case WindowShortcut::Import:
+        return {Qt::CTRL | Qt::Key_I};
+    case WindowShortcut::Export:
+        return {Qt::CTRL | Qt::Key_E};
+    case WindowShortcut::Print:
+        return {Qt::CTRL | Qt::Key_P};
+    }
+    return {};
 }
 
 EditorKeyCommand EditorKeyPress(CharCode code)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QString>
 
 // Which command each key runs, in every window. The windows only turn Qt's
@@ -55,6 +57,10 @@ KeyCommand KeyUpCommand(ListBox list, KeyCode code);
 // with Ctrl or Alt held, from the keypad, or not a letter or digit.
 char16_t TypeToFindChar(const QString& text, bool ctrlOrAlt, bool keypad);
 
+// Whether a key press that adds nothing ends what is being typed, so that
+// the next letter starts afresh: every key but those that only change case.
+bool KeyEndsTyping(int qtKey);
+
 // What is being typed to find a row: letters and digits that follow each
 // other within the keyboard's input interval.
 class TypedText
@@ -71,6 +77,13 @@ private:
     QString m_text;
     qint64 m_last = 0;
 };
+
+// --- the main window's shortcuts: they work whichever of its controls has
+// the focus, and its popup menus show them beside their items ---
+
+enum class WindowShortcut { Undo, Redo, Import, Export, Print };
+// The keys of a shortcut; the first is the one a menu shows.
+QList<QKeyCombination> ShortcutKeys(WindowShortcut shortcut);
 
 // --- the record editor: Esc closes it without storing ---
 

@@ -216,6 +216,7 @@ void SaveDatabase(State& s, const Screens& screen, CatalogueWriter& writer)
         screen.program.closeSplash();
         return;
     }
+    s.History.markSaved();
     screen.guard.endChanges();
     screen.program.endProgram();
 }

@@ -2,7 +2,6 @@
 
 #include "details.h"
 #include "lists.h"
-#include "record_moves.h"
 #include "undo.h"
 
 QString Text::EditCaption(const QString& title)
@@ -20,21 +19,27 @@ QString Text::RemovedFromWaiting(const QString& title)
     return QStringLiteral("当前记录［") + title + QStringLiteral("］已从等待区中移出。");
 }
 
-void MakeRoom(State& s)
+namespace {
+
+void SetWaitingFlag(State& s, MainWindowScreen& main, int slot, int flag, const QString& what)
 {
-    s.Changes += 1;
-    const int n = s.RecCount + 1;
-    if (s.ListRow == 0) {
-        s.History.begin(s, TableHistory::Move::None, n, n, {n});
-        s.RecCount = n;
-        s.EditRec = n;
-        return;
-    }
-    s.History.begin(s, TableHistory::Move::Down, s.EditRec, n, {s.EditRec, n});
-    s.RecCount = n;
-    s.at(Field::Id, n) = Cell(n);
-    // Field 10 stays with its slot.
-    MoveRecordsDown(s, s.EditRec, n);
+    RecordTable::Row record = s.row(slot);
+    record[Field::Waiting] = Cell(flag);
+    const QString name = Text::StepName(what, record[Field::Title].text());
+    DoStep(s, main, std::make_unique<RewriteStep>(s, slot, record, name));
+}
+
+} // namespace
+
+void MakeRoom(State& s, MainWindowScreen& main, const RecordFill& fill, const QString& what)
+{
+    // A current row that names no slot has nothing to go before either.
+    if (s.ListRow == 0 || s.EditRec < 1 || s.EditRec > s.RecCount)
+        s.EditRec = s.RecCount + 1;
+    RecordTable::Row record = s.row(s.EditRec);
+    fill(record);
+    const QString name = Text::StepName(what, record[Field::Title].text());
+    DoStep(s, main, std::make_unique<InsertStep>(s, s.EditRec, record, name));
 }
 
 void AddRecord(State& s, const Screens& screen)
@@ -71,14 +76,8 @@ void DeleteRecord(State& s, const Screens& screen)
                            Text::DeleteTitle) != Answer::Yes)
         return;
     s.EditRec = slot;
-    const QString title = s.at(Field::Title, slot).text();
-    s.History.begin(s, TableHistory::Move::Up, slot, s.RecCount, {slot, s.RecCount});
-    MoveRecordsUp(s, slot, s.RecCount);
-    // The freed slot keeps a stale copy of the last record; readers skip it.
-    s.at(Field::Id, s.RecCount) = Cell(0);
-    s.RecCount -= 1;
-    s.Changes += 1;
-    s.History.commit(s, Text::StepName(Text::StepDelete, title));
+    const QString name = Text::StepName(Text::StepDelete, s.at(Field::Title, slot).text());
+    DoStep(s, screen.main, std::make_unique<DeleteStep>(s, slot, name));
     RefreshList(s, screen.main);
 }
 
@@ -100,11 +99,14 @@ void PasteRecord(State& s, const Screens& screen)
         return;
     }
     s.EditRec = CurrentListSlot(s);
-    MakeRoom(s);
-    s.at(Field::Id, s.EditRec) = Cell(s.EditRec);
-    for (int f = Field::Title; f <= Field::Spare; ++f)
-        s.at(f, s.EditRec) = s.ClipData[f];
-    s.History.commit(s, Text::StepName(Text::StepPaste, s.at(Field::Title, s.EditRec).text()));
+    MakeRoom(
+        s, screen.main,
+        [&s](RecordTable::Row& record) {
+            record[Field::Id] = Cell(s.EditRec);
+            for (int f = Field::Title; f <= Field::Spare; ++f)
+                record[f] = s.ClipData[f];
+        },
+        Text::StepPaste);
     RefreshList(s, screen.main);
 }
 
@@ -112,10 +114,7 @@ void SetWaiting(State& s, const Screens& screen)
 {
     if (s.ListRow != 0) {
         const int slot = CurrentListSlot(s);
-        s.History.begin(s, TableHistory::Move::None, slot, slot, {slot});
-        s.at(Field::Waiting, slot) = Cell(1);
-        s.Changes += 1;
-        s.History.commit(s, Text::StepName(Text::StepSetWaiting, s.at(Field::Title, slot).text()));
+        SetWaitingFlag(s, screen.main, slot, 1, Text::StepSetWaiting);
     }
     RefreshWaitList(s, screen.main);
 }
@@ -131,10 +130,7 @@ void RemoveWaiting(State& s, const Screens& screen, WaitTarget target)
     screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
                        Text::RemovedFromWaiting(s.at(Field::Title, slot).text()),
                        Text::RemoveWaitingTitle);
-    s.History.begin(s, TableHistory::Move::None, slot, slot, {slot});
-    s.at(Field::Waiting, slot) = Cell(0);
-    s.Changes += 1;
-    s.History.commit(s, Text::StepName(Text::StepRemoveWaiting, s.at(Field::Title, slot).text()));
+    SetWaitingFlag(s, screen.main, slot, 0, Text::StepRemoveWaiting);
     RefreshWaitList(s, screen.main);
     ShowWaitDetails(s, screen.main);
     if (s.WaitCount == 0) {

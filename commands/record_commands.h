@@ -3,12 +3,20 @@
 #include "command_screens.h"
 #include "state.h"
 
+#include <functional>
+
 // Commands on the current record of the main list (and of the waiting list
 // for RemoveWaiting). Each ends with the refresh its change needs.
 
-// Frees a slot for a new record and sets EditRec to it. Callers check the
-// record limit first.
-void MakeRoom(State& s);
+// Writes a new record's fields over what its slot holds.
+using RecordFill = std::function<void(RecordTable::Row&)>;
+// Puts a new record in as one step named `what` and its title: before the
+// main list's current record EditRec, moving the records from there one slot
+// down, or after the last when the list has no current row; EditRec becomes
+// its slot. `fill` writes the record over what that slot holds at the moment
+// (what moves on, or what a deleted record left). Callers check the record
+// limit first.
+void MakeRoom(State& s, MainWindowScreen& main, const RecordFill& fill, const QString& what);
 
 void AddRecord(State& s, const Screens& screen);
 void EditRecord(State& s, const Screens& screen);

@@ -51,6 +51,8 @@ bool OfferRecovery(State& s, const Screens& screen)
     s.AnimeData = found->AnimeData;
     s.RecCount = found->RecCount;
     s.FileHeader = found->FileHeader;
+    // Nothing taken back leads to what the file holds.
+    s.History.loseSavedMark();
     return true;
 }
 

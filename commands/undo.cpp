@@ -55,9 +55,19 @@ void AfterStep(State& s, const Screens& screen, int slot)
     RefreshList(s, screen.main);
     // An open statistics window keeps the figures it opened with.
     ShowRecord(s, screen.main, slot);
+    ShowHistory(s, screen.main);
 }
 
 } // namespace
+
+bool DoStep(State& s, MainWindowScreen& main, std::unique_ptr<TableStep> step)
+{
+    if (!s.History.push(s, std::move(step)))
+        return false;
+    s.Changes += 1;
+    ShowHistory(s, main);
+    return true;
+}
 
 void Undo(State& s, const Screens& screen)
 {
@@ -71,14 +81,29 @@ void Redo(State& s, const Screens& screen)
         AfterStep(s, screen, s.History.redo(s));
 }
 
-void BeginWholeTableStep(State& s)
+ImportGuard::ImportGuard(State& s, MainWindowScreen& main, ImportStep::Mode mode,
+                         const QString& fileName)
+    : m_state(s), m_main(main), m_mode(mode), m_name(Text::StepName(Text::StepImport, fileName)),
+      m_draft(State::create())
 {
-    s.History.beginWholeTable(s);
+    // Texts are shared, not copied.
+    m_draft->AnimeData = s.AnimeData;
+    m_draft->RecCount = s.RecCount;
 }
 
-void CommitWholeTableStep(State& s, const QString& fileName)
+bool ImportGuard::close()
 {
-    s.History.commit(s, Text::StepName(Text::StepImport, fileName));
+    if (!m_draft)
+        return false;
+    const std::unique_ptr<State> draft = std::move(m_draft);
+    return DoStep(m_state, m_main,
+                  std::make_unique<ImportStep>(m_state, *draft, m_mode, std::move(m_name)));
+}
+
+void ShowHistory(const State& s, MainWindowScreen& main)
+{
+    main.showHistory(s.History.canUndo() ? Text::UndoItem(s) : QString(),
+                     s.History.canRedo() ? Text::RedoItem(s) : QString());
 }
 
 QString Text::StepName(const QString& what, const QString& title)

@@ -3,6 +3,14 @@
 #include "command_screens.h"
 #include "state.h"
 
+#include <memory>
+
+// Does `step` as the next step of State::History (the change is made by the
+// same apply that takes it back and does it again), counts it as a change and
+// tells the main window what undo and redo now do. A step that would change
+// nothing is no step: false, and nothing said.
+bool DoStep(State& s, MainWindowScreen& main, std::unique_ptr<TableStep> step);
+
 // Undo and redo of the changes to the record table. Each takes one step of
 // State::History back or does it again, then refreshes like any command: the
 // view stays and is rebuilt, the record the step was about becomes the
@@ -11,12 +19,33 @@
 void Undo(State& s, const Screens& screen);
 void Redo(State& s, const Screens& screen);
 
-// A change made to many records at once (an import into the open catalogue)
-// as one step: begin it before the change, commit it after, with the name of
-// what was imported. Only the rows that differ are kept; a change refused
-// before it touched the table leaves no step.
-void BeginWholeTableStep(State& s);
-void CommitWholeTableStep(State& s, const QString& fileName);
+// An import into the open catalogue as one step. The import writes draft(),
+// a copy of the table made when the guard opens; close() (or the end of the
+// guard) makes what the draft gained the step, named after the file. Only
+// the rows that differ are kept; an import refused before it touched the
+// draft leaves no step.
+class ImportGuard
+{
+public:
+    ImportGuard(State& s, MainWindowScreen& main, ImportStep::Mode mode, const QString& fileName);
+    ~ImportGuard() { close(); }
+    ImportGuard(const ImportGuard&) = delete;
+    ImportGuard& operator=(const ImportGuard&) = delete;
+
+    State& draft() { return *m_draft; }
+    // True when the import changed the table; once closed, false.
+    bool close();
+
+private:
+    State& m_state;
+    MainWindowScreen& m_main;
+    ImportStep::Mode m_mode;
+    QString m_name;
+    std::unique_ptr<State> m_draft;
+};
+
+// The main window's undo and redo items as the history has them.
+void ShowHistory(const State& s, MainWindowScreen& main);
 
 namespace Text {
 // What a step did, for the names of the steps.

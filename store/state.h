@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cell.h"
 #include "code_page_widths.h"
 #include "field_rules.h"
 #include "file_base.h"
+#include "record_table.h"
 #include "table_history.h"
 
 #include <array>
@@ -37,21 +37,8 @@ enum class ActiveList : int { None = 0, Main = 1, Wait = 2 };
 
 // The whole shared state of the program. main owns one instance; every
 // operation takes it by reference, and each test makes a fresh one.
-struct State
+struct State : RecordTable
 {
-    static constexpr int MaxRecords = 5000;
-    static constexpr int Slots = MaxRecords + 1; // slot 0 never holds a record
-    static constexpr int Fields = 11;
-
-    // Field-major so that a filter scans one contiguous column.
-    using Column = std::array<Cell, Slots>;
-    std::array<Column, Fields> AnimeData;
-
-    Cell& at(int field, int slot) { return AnimeData[field][slot]; }
-    const Cell& at(int field, int slot) const { return AnimeData[field][slot]; }
-    bool holdsRecord(int slot) const { return !AnimeData[0][slot].isZero(); }
-
-    int RecCount = 0;
     // Counts the changes to the table since the start; the recovery file
     // follows it. Every command that changes a record adds one.
     quint64 Changes = 0;
@@ -106,20 +93,3 @@ struct State
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
 };
-
-// Field numbers of a record.
-namespace Field {
-enum : int {
-    Id = 0,
-    Title = 1,
-    Media = 2,
-    Discs = 3,
-    Genre = 4,
-    Rating = 5,
-    Location = 6,
-    Synopsis = 7,
-    DiscNo = 8,
-    Waiting = 9,
-    Spare = 10
-};
-}

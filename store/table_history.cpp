@@ -1,183 +1,74 @@
 #include "table_history.h"
 
 #include "record_moves.h"
-#include "state.h"
 
 #include <algorithm>
-#include <cstddef>
-
-static_assert(std::tuple_size_v<TableHistory::Row> == State::Fields);
 
 namespace {
 
-TableHistory::Row RowAt(const State& s, int slot)
-{
-    TableHistory::Row row;
-    for (int f = 0; f < State::Fields; ++f)
-        row[f] = s.AnimeData[f][slot];
-    return row;
-}
-
-void PutRow(State& s, int slot, const TableHistory::Row& row)
-{
-    for (int f = 0; f < State::Fields; ++f)
-        s.AnimeData[f][slot] = row[f];
-}
-
 bool ValidSlot(int slot)
 {
-    return slot >= 0 && slot < State::Slots;
+    return slot >= 0 && slot < RecordTable::Slots;
 }
 
 } // namespace
 
-void TableHistory::begin(const State& s, Move move, int first, int last,
-                         std::initializer_list<int> rowSlots)
+TableStep::TableStep(const RecordTable& t, QString name)
+    : m_countBefore(t.RecCount), m_countAfter(t.RecCount), m_name(std::move(name))
 {
-    Step step;
-    step.move = move;
-    step.first = first;
-    step.last = last;
-    step.about = first;
-    step.countBefore = s.RecCount;
-    for (int slot : rowSlots) {
-        if (ValidSlot(slot) &&
-            std::find(step.rowSlots.begin(), step.rowSlots.end(), slot) == step.rowSlots.end())
-            step.rowSlots.push_back(slot);
-    }
-    for (int slot : step.rowSlots)
-        step.before.push_back(RowAt(s, slot));
-    m_pending = std::move(step);
-    m_pendingWhole = false;
 }
 
-void TableHistory::beginWholeTable(const State& s)
+void TableStep::setMove(Move move, int first, int last)
 {
-    Step step;
-    step.countBefore = s.RecCount;
-    step.rowSlots.reserve(State::Slots);
-    step.before.reserve(State::Slots);
-    for (int slot = 0; slot < State::Slots; ++slot) {
-        step.rowSlots.push_back(slot);
-        step.before.push_back(RowAt(s, slot));
-    }
-    m_pending = std::move(step);
-    m_pendingWhole = true;
+    m_move = move;
+    m_first = first;
+    m_last = last;
 }
 
-bool TableHistory::commit(const State& s, const QString& what)
+void TableStep::keep(const RecordTable& t, int slot, Row after)
 {
-    if (!m_pending)
-        return false;
-    Step step = std::move(*m_pending);
-    m_pending.reset();
-    step.countAfter = s.RecCount;
-    step.what = what;
-
-    if (m_pendingWhole) {
-        // Keep only the rows the change touched.
-        std::vector<int> rowSlots;
-        std::vector<Row> before;
-        for (size_t i = 0; i < step.rowSlots.size(); ++i) {
-            const int slot = step.rowSlots[i];
-            Row now = RowAt(s, slot);
-            if (now == step.before[i])
-                continue;
-            rowSlots.push_back(slot);
-            before.push_back(std::move(step.before[i]));
-            step.after.push_back(std::move(now));
-        }
-        step.rowSlots = std::move(rowSlots);
-        step.before = std::move(before);
-        step.first = step.last = step.about = step.rowSlots.empty() ? 0 : step.rowSlots.front();
-    } else {
-        for (int slot : step.rowSlots)
-            step.after.push_back(RowAt(s, slot));
-    }
-
-    if (step.countBefore == step.countAfter && step.before == step.after)
-        return false;
-
-    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_done), m_steps.end());
-    step.rowSlots.shrink_to_fit();
-    step.before.shrink_to_fit();
-    step.after.shrink_to_fit();
-    step.bytes = bytesOf(step);
-    m_steps.push_back(std::move(step));
-    m_done = m_steps.size();
-
-    m_bytes = 0;
-    for (const Step& kept : m_steps)
-        m_bytes += kept.bytes;
-    while (m_steps.size() > size_t(MaxSteps) || (m_bytes > m_byteLimit && m_steps.size() > 1)) {
-        m_bytes -= m_steps.front().bytes;
-        m_steps.pop_front();
-        --m_done;
-    }
-    return true;
+    if (!ValidSlot(slot) || std::find(m_slots.begin(), m_slots.end(), slot) != m_slots.end())
+        return;
+    m_slots.push_back(slot);
+    m_before.push_back(t.row(slot));
+    m_after.push_back(std::move(after));
 }
 
-QString TableHistory::undoName() const
+void TableStep::fit()
 {
-    return canUndo() ? m_steps[m_done - 1].what : QString();
+    m_slots.shrink_to_fit();
+    m_before.shrink_to_fit();
+    m_after.shrink_to_fit();
 }
 
-QString TableHistory::redoName() const
+bool TableStep::changesNothing() const
 {
-    return canRedo() ? m_steps[m_done].what : QString();
+    return m_countBefore == m_countAfter && m_before == m_after;
 }
 
-int TableHistory::undo(State& s)
-{
-    if (!canUndo())
-        return 0;
-    m_pending.reset();
-    const Step& step = m_steps[--m_done];
-    apply(s, step, false);
-    return step.about;
-}
-
-int TableHistory::redo(State& s)
-{
-    if (!canRedo())
-        return 0;
-    m_pending.reset();
-    const Step& step = m_steps[m_done++];
-    apply(s, step, true);
-    return step.about;
-}
-
-void TableHistory::clear()
-{
-    m_steps.clear();
-    m_done = 0;
-    m_pending.reset();
-    m_bytes = 0;
-}
-
-void TableHistory::apply(State& s, const Step& step, bool forward) const
+void TableStep::apply(RecordTable& t, bool forward) const
 {
     // Forward repeats the move, backward moves the other way; the rows the
     // move cannot rebuild (the one it overwrote, the ones written) follow.
-    const bool down = (step.move == Move::Down) == forward;
-    if (step.move != Move::None) {
+    const bool down = (m_move == Move::Down) == forward;
+    if (m_move != Move::None) {
         if (down)
-            MoveRecordsDown(s, step.first, step.last);
+            MoveRecordsDown(t, m_first, m_last);
         else
-            MoveRecordsUp(s, step.first, step.last);
+            MoveRecordsUp(t, m_first, m_last);
     }
-    const std::vector<Row>& rows = forward ? step.after : step.before;
-    for (size_t i = 0; i < step.rowSlots.size(); ++i)
-        PutRow(s, step.rowSlots[i], rows[i]);
-    s.RecCount = forward ? step.countAfter : step.countBefore;
+    const std::vector<Row>& rows = forward ? m_after : m_before;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        t.setRow(m_slots[i], rows[i]);
+    t.RecCount = forward ? m_countAfter : m_countBefore;
 }
 
-qint64 TableHistory::bytesOf(const Step& step)
+qint64 TableStep::bytes() const
 {
-    qint64 n = sizeof(Step) + qint64(step.rowSlots.capacity() * sizeof(int)) +
-               qint64((step.before.capacity() + step.after.capacity()) * sizeof(Row)) +
-               step.what.size() * qint64(sizeof(QChar));
-    for (const std::vector<Row>* rows : {&step.before, &step.after}) {
+    qint64 n = sizeof(TableStep) + qint64(m_slots.capacity() * sizeof(int)) +
+               qint64((m_before.capacity() + m_after.capacity()) * sizeof(Row)) +
+               m_name.size() * qint64(sizeof(QChar));
+    for (const std::vector<Row>* rows : {&m_before, &m_after}) {
         for (const Row& row : *rows) {
             for (const Cell& cell : row) {
                 if (const QString* text = cell.textPtr())
@@ -186,4 +77,137 @@ qint64 TableHistory::bytesOf(const Step& step)
         }
     }
     return n;
+}
+
+InsertStep::InsertStep(const RecordTable& t, int at, const Row& record, QString name)
+    : TableStep(t, std::move(name))
+{
+    const int n = t.RecCount + 1;
+    if (n >= RecordTable::Slots)
+        return;
+    if (at < 1 || at > n)
+        at = n;
+    setAbout(at);
+    setCountAfter(n);
+    if (at < n) {
+        setMove(Move::Down, at, n);
+        keep(t, at, record);
+        // The last record moves into slot n, whose id and field 10 stay.
+        Row last = t.row(n);
+        for (int f = Field::Title; f <= Field::Waiting; ++f)
+            last[f] = t.at(f, n - 1);
+        last[Field::Id] = Cell(n);
+        keep(t, n, std::move(last));
+    } else {
+        keep(t, n, record);
+    }
+}
+
+RewriteStep::RewriteStep(const RecordTable& t, int slot, const Row& record, QString name)
+    : TableStep(t, std::move(name))
+{
+    setAbout(slot);
+    keep(t, slot, record);
+}
+
+DeleteStep::DeleteStep(const RecordTable& t, int slot, QString name) : TableStep(t, std::move(name))
+{
+    const int last = t.RecCount;
+    if (slot < 1 || slot > last)
+        return;
+    setAbout(slot);
+    setCountAfter(last - 1);
+    if (slot < last) {
+        setMove(Move::Up, slot, last);
+        Row closed = t.row(slot);
+        for (int f = Field::Title; f <= Field::Waiting; ++f)
+            closed[f] = t.at(f, slot + 1);
+        keep(t, slot, std::move(closed));
+    }
+    // The freed slot keeps a stale copy of the last record; readers skip it.
+    Row freed = t.row(last);
+    freed[Field::Id] = Cell(0);
+    keep(t, last, std::move(freed));
+}
+
+ImportStep::ImportStep(const RecordTable& t, const RecordTable& after, Mode mode, QString name)
+    : TableStep(t, std::move(name))
+{
+    setCountAfter(after.RecCount);
+    // An append leaves the records already there alone.
+    const int from = mode == Mode::Append ? t.RecCount + 1 : 0;
+    const int to = mode == Mode::Append ? after.RecCount : RecordTable::Slots - 1;
+    bool first = true;
+    for (int slot = from; slot <= to; ++slot) {
+        Row now = after.row(slot);
+        if (now == t.row(slot))
+            continue;
+        if (first)
+            setAbout(slot);
+        first = false;
+        keep(t, slot, std::move(now));
+    }
+    fit();
+}
+
+bool TableHistory::push(RecordTable& t, std::unique_ptr<TableStep> step)
+{
+    if (!step || step->changesNothing())
+        return false;
+    step->apply(t, true);
+
+    if (m_saved > std::ptrdiff_t(m_done))
+        m_saved = NoMark; // the saved table was among the steps to redo
+    m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_done), m_steps.end());
+    m_steps.push_back(std::move(step));
+    m_done = m_steps.size();
+
+    m_bytes = 0;
+    for (const auto& kept : m_steps)
+        m_bytes += kept->bytes();
+    while (m_steps.size() > size_t(MaxSteps) || (m_bytes > m_byteLimit && m_steps.size() > 1)) {
+        m_bytes -= m_steps.front()->bytes();
+        m_steps.pop_front();
+        --m_done;
+        if (m_saved != NoMark)
+            m_saved = m_saved == 0 ? NoMark : m_saved - 1;
+    }
+    return true;
+}
+
+QString TableHistory::undoName() const
+{
+    return canUndo() ? m_steps[m_done - 1]->name() : QString();
+}
+
+QString TableHistory::redoName() const
+{
+    return canRedo() ? m_steps[m_done]->name() : QString();
+}
+
+int TableHistory::undo(RecordTable& t)
+{
+    if (!canUndo())
+        return 0;
+    const TableStep& step = *m_steps[--m_done];
+    step.apply(t, false);
+    return step.about();
+}
+
+int TableHistory::redo(RecordTable& t)
+{
+    if (!canRedo())
+        return 0;
+    const TableStep& step = *m_steps[m_done++];
+    step.apply(t, true);
+    return step.about();
+}
+
+void TableHistory::clear()
+{
+    const bool wasUnsaved = unsaved();
+    m_steps.clear();
+    m_done = 0;
+    m_bytes = 0;
+    m_saved = wasUnsaved ? NoMark : 0;
 }

@@ -111,6 +111,16 @@ public:
         log << QStringLiteral("findWindowOpen:%1").arg(open);
     }
     void ComUP() override { log << "ComUP"; }
+    // Apart from the log: what the undo and redo items last showed.
+    void showHistory(const QString& undo, const QString& redo) override
+    {
+        undoItem = undo;
+        redoItem = redo;
+        ++historyShown;
+    }
+    QString undoItem;
+    QString redoItem;
+    int historyShown = 0;
 
     void setFindWindowShown(bool shown) override
     {

@@ -7,6 +7,7 @@
 #include "lifecycle.h"
 #include "question_box.h"
 #include "record_list.h"
+#include "undo_actions.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -352,4 +353,10 @@ void AppScreen::ComUP()
 {
     if (m_main)
         m_main->ComUP();
+}
+
+void AppScreen::showHistory(const QString& undoText, const QString& redoText)
+{
+    if (m_main)
+        m_main->undoActions()->show(undoText, redoText);
 }

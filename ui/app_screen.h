@@ -77,6 +77,7 @@ public:
     void setStatLabel(int index, const QString& text) override;
     void setFindWindowOpen(bool open) override;
     void ComUP() override;
+    void showHistory(const QString& undoText, const QString& redoText) override;
 
     State& state() { return m_state; }
     Form0* splash() const;

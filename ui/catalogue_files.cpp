@@ -4,6 +4,7 @@
 #include "export_catalogue.h"
 #include "import_catalogue.h"
 #include "shelf_print.h"
+#include "shortcuts.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,19 +39,19 @@ CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QM
       m_run([](QDialog* dialog) { return dialog->exec(); })
 {
     menu->addSeparator();
-    auto item = [&](const char* name, const QString& caption, QKeyCombination key,
+    auto item = [&](const char* name, const QString& caption, WindowShortcut shortcut,
                     void (CatalogueFiles::*run)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(QKeySequence(key));
+        a->setShortcuts(ShortcutSequences(shortcut));
         // The window's own keys: they work whichever of its controls has the focus.
         a->setShortcutContext(Qt::WindowShortcut);
         window->addAction(a);
         connect(a, &QAction::triggered, this, run);
     };
-    item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &CatalogueFiles::Import);
-    item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &CatalogueFiles::Export);
-    item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P, &CatalogueFiles::Print);
+    item("MenuImport", QStringLiteral("导入…"), WindowShortcut::Import, &CatalogueFiles::Import);
+    item("MenuExport", QStringLiteral("导出…"), WindowShortcut::Export, &CatalogueFiles::Export);
+    item("MenuPrint", QStringLiteral("打印清单…"), WindowShortcut::Print, &CatalogueFiles::Print);
 }
 
 void CatalogueFiles::Export()

@@ -381,8 +381,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 void Form1::fillMainList(int rows)
 {
     m_animeBox->fill(rows);
-    // Every change to the table ends in a refresh: the items follow the history.
-    m_undo->refresh();
 }
 
 void Form1::setMainCurrentRow(int gridRow)
@@ -393,7 +391,6 @@ void Form1::setMainCurrentRow(int gridRow)
 void Form1::fillWaitList(int rows)
 {
     m_subBox->fill(rows);
-    m_undo->refresh();
 }
 
 void Form1::setWaitCurrentRow(int gridRow)

@@ -254,8 +254,8 @@ void RecordList::keyPressEvent(QKeyEvent* e)
                        mods & Qt::KeypadModifier);
     if (typed)
         typeToFind(typed);
-    else if (!m_typed.text().isEmpty() && e->key() != Qt::Key_Shift && e->key() != Qt::Key_CapsLock)
-        endTyping(); // any other key ends the typing: the next letter starts afresh
+    else if (!m_typed.text().isEmpty() && KeyEndsTyping(e->key()))
+        endTyping();
     emit keyPressed(e);
 }
 

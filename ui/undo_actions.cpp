@@ -1,5 +1,6 @@
 #include "undo_actions.h"
 
+#include "shortcuts.h"
 #include "undo.h"
 
 #include <QAction>
@@ -12,10 +13,8 @@ UndoActions::UndoActions(State& state, Screens screen, QWidget* window)
 {
     m_undo->setObjectName(QStringLiteral("MenuUndo"));
     m_redo->setObjectName(QStringLiteral("MenuRedo"));
-    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    // The first is the one the menu shows.
-    m_redo->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    m_undo->setShortcuts(ShortcutSequences(WindowShortcut::Undo));
+    m_redo->setShortcuts(ShortcutSequences(WindowShortcut::Redo));
     for (QAction* a : {m_undo, m_redo}) {
         a->setShortcutContext(Qt::WindowShortcut);
         // These menus are popups; their items still show their keys.
@@ -24,7 +23,9 @@ UndoActions::UndoActions(State& state, Screens screen, QWidget* window)
     }
     connect(m_undo, &QAction::triggered, this, [this] { Undo(m_state, m_screen); });
     connect(m_redo, &QAction::triggered, this, [this] { Redo(m_state, m_screen); });
-    refresh();
+    // Built ahead of the load: whatever the history holds by then.
+    show(m_state.History.canUndo() ? Text::UndoItem(m_state) : QString(),
+         m_state.History.canRedo() ? Text::RedoItem(m_state) : QString());
 }
 
 void UndoActions::addTo(QMenu* menu)
@@ -34,11 +35,13 @@ void UndoActions::addTo(QMenu* menu)
     menu->addAction(m_redo);
 }
 
-void UndoActions::refresh()
+void UndoActions::show(const QString& undoText, const QString& redoText)
 {
     // A title's "&" is shown as it is, not taken for a mnemonic.
-    m_undo->setText(QString(Text::UndoItem(m_state)).replace(u'&', QStringLiteral("&&")));
-    m_undo->setEnabled(m_state.History.canUndo());
-    m_redo->setText(QString(Text::RedoItem(m_state)).replace(u'&', QStringLiteral("&&")));
-    m_redo->setEnabled(m_state.History.canRedo());
+    m_undo->setText(QString(undoText.isEmpty() ? Text::UndoWord : undoText)
+                        .replace(u'&', QStringLiteral("&&")));
+    m_undo->setEnabled(!undoText.isEmpty());
+    m_redo->setText(QString(redoText.isEmpty() ? Text::RedoWord : redoText)
+                        .replace(u'&', QStringLiteral("&&")));
+    m_redo->setEnabled(!redoText.isEmpty());
 }

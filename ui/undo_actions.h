@@ -9,9 +9,9 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// Undo and redo in the main window: Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, work
-// while the window is active, whichever of its controls has the focus; the
-// popup menus get the same two items, named after the step they act on.
+// Undo and redo in the main window: their keys (commands/keys) work while the
+// window is active, whichever of its controls has the focus; the popup menus
+// get the same two items, named after the step they act on.
 class UndoActions : public QObject
 {
     Q_OBJECT
@@ -20,9 +20,8 @@ public:
 
     // A separator and the two items at the end of `menu`.
     void addTo(QMenu* menu);
-    // The items' names and states from the history; after every refresh of
-    // the lists, which every change to the table ends with.
-    void refresh();
+    // What the history says undo and redo would do; empty when nothing.
+    void show(const QString& undoText, const QString& redoText);
 
     QAction* undoAction() const { return m_undo; }
     QAction* redoAction() const { return m_redo; }

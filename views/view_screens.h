@@ -53,6 +53,9 @@ public:
     virtual void setFindWindowOpen(bool open) = 0;
     // No filter button looks pressed.
     virtual void ComUP() = 0;
+    // What the undo and redo items would do ("撤销删除《晨光列车》"); empty
+    // when there is nothing to take back or to do again.
+    virtual void showHistory(const QString& undoText, const QString& redoText) = 0;
 };
 
 // The statistics and search window ("find window", Form3).

@@ -150,7 +150,9 @@ void TestRecordCommands::makeRoom()
     s->at(Field::Waiting, 4) = Cell(1);
     s->ListRow = listRow;
     s->EditRec = editRec;
-    MakeRoom(*s);
+    ScriptedScreen quiet;
+    MakeRoom(
+        *s, quiet, [](RecordTable::Row&) {}, QString());
 
     QCOMPARE(s->RecCount, 5);
     QCOMPARE(s->EditRec, newSlot);

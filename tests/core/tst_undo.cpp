@@ -399,11 +399,16 @@ void TestUndo::importIsOneStep()
     const quint64 table = TableHash(*s);
     const CheckedCsv checked = CheckCsvBytes(csv);
 
-    BeginWholeTableStep(*s);
-    ImportSummary summary;
-    ImportError why;
-    QCOMPARE(ApplyImport(*s, checked, mode, false, &summary, &why), imports);
-    CommitWholeTableStep(*s, QStringLiteral("新片.csv"));
+    ScriptedScreen told;
+    {
+        ImportGuard step(*s, told,
+                         mode == ImportMode::Replace ? ImportStep::Mode::Replace
+                                                     : ImportStep::Mode::Append,
+                         QStringLiteral("新片.csv"));
+        ImportSummary summary;
+        ImportError why;
+        QCOMPARE(ApplyImport(step.draft(), checked, mode, false, &summary, &why), imports);
+    }
     QCOMPARE(s->History.undoCount(), imports ? 1 : 0);
     if (!imports)
         return;
