@@ -121,23 +121,11 @@ private:
         return m_utf8Dec.decode(in);
     }
 
-    // Length of the GB18030 character at p; 1 for a byte that starts none.
-    static int charLength(const char* p, const char* e)
+    // Bytes to step over at p: a byte cut short by the end is a step to it.
+    static qsizetype charLength(const char* p, const char* e)
     {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x81 || c == 0xFF || e - p < 2)
-            return 1;
-        const auto c1 = static_cast<unsigned char>(p[1]);
-        if (c1 >= 0x30 && c1 <= 0x39) {
-            if (e - p >= 4) {
-                const auto c2 = static_cast<unsigned char>(p[2]);
-                const auto c3 = static_cast<unsigned char>(p[3]);
-                if (c2 >= 0x81 && c2 <= 0xFE && c3 >= 0x30 && c3 <= 0x39)
-                    return 4;
-            }
-            return 1;
-        }
-        return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
+        const int n = Gb18030::characterLength(p, e - p);
+        return n > 0 ? n : n < 0 ? -n : e - p;
     }
 
     void appendDecoded(const char* b, const char* e)
