@@ -1,8 +1,10 @@
 // Where and why a catalogue does not read, in words and places a user can
 // find in the file.
-#include "catalogue_codec.h"
+#include "catalogue_diagnosis.h"
 
+#include "catalogue_encoding.h"
 #include "gb18030.h"
+#include "state.h"
 
 #include <algorithm>
 

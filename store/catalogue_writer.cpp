@@ -1,5 +1,5 @@
 // The writer of "Anime.ini": the table to the bytes SaveDatabase writes.
-#include "catalogue_codec.h"
+#include "catalogue_writer.h"
 
 #include "field_rules.h"
 #include "gb18030.h"
