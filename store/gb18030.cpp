@@ -165,12 +165,12 @@ template <bool Covered> uchar* encodeFrom(const char16_t*& at, const char16_t* e
     while (p != e) {
         // Two at a time through runs of two-byte codes, the common case.
         while (e - p >= 2) {
-            const quint16 c0 = twoByteCodeOf[p[0]];
-            const quint16 c1 = twoByteCodeOf[p[1]];
-            if (!c0 || !c1)
+            const quint32 c0 = twoByteCodeOf[p[0]];
+            const quint32 c1 = twoByteCodeOf[p[1]];
+            // Every two-byte code's lead has its top bit set; 0 has not.
+            if (!(c0 & c1 & 0x8000))
                 break;
-            qToBigEndian(c0, w);
-            qToBigEndian(c1, w + 2);
+            qToBigEndian(c0 << 16 | c1, w);
             w += 4;
             p += 2;
         }
