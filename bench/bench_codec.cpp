@@ -202,8 +202,8 @@ void BM_EncodeTable(benchmark::State& state)
 BENCHMARK(BM_EncodeTable)->Unit(benchmark::kMillisecond);
 
 // What the tables cost when first used, in a process that has not used them:
-// run alone (--benchmark_filter=FirstUse). The decoder fills its two-byte
-// table; the encoder the blocks of the 3755 common hanzi (80 of 256).
+// run alone (--benchmark_filter=FirstUse). They are compiled in, so this is
+// the pages of them that the 3755 common hanzi touch.
 void BM_TableFirstUse(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
