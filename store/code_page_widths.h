@@ -7,6 +7,4 @@ class CodePageWidths
 {
 public:
     int columns(char32_t c) const;
-    // Nothing to open any more: the table is compiled in.
-    void open() {}
 };

@@ -90,8 +90,6 @@ void WindowsAhead::step()
                 w->winId();
             }
         }
-        // The synopsis's first page would otherwise open it.
-        m_state.Widths.open();
         m_dressed = true;
     } else if (m_rendered < 3) {
         // Drawn once where nobody sees it: the fonts' glyphs, the pictures'
