@@ -37,7 +37,8 @@ void inlineText(QXmlStreamReader& xml, QString* out)
             const QStringView name = xml.name();
             if (xml.namespaceUri() == TextNs && name == u"s") {
                 // A run of spaces; a few hundred is more than any cell shows.
-                out->append(QString(std::min<qint64>(repeats(xml, u"c"), 1000), u' '));
+                const qint64 n = attribute(xml, TextNs, u"c").toLongLong();
+                out->append(QString(qsizetype(std::clamp<qint64>(n, 1, 1000)), u' '));
                 xml.skipCurrentElement();
             } else if (xml.namespaceUri() == TextNs && name == u"tab") {
                 out->append(u'\t');
@@ -82,7 +83,10 @@ QString cellText(QXmlStreamReader& xml)
     const QString shown = shownText(xml);
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (type == u"float" && ok)
+    // A truth value a formula gives is a number shown as a word.
+    const bool shownAsWord = !shown.isEmpty() && std::none_of(shown.begin(), shown.end(),
+                                                              [](QChar c) { return c.isDigit(); });
+    if (type == u"float" && ok && !shownAsWord)
         return generalNumber(number);
     if (type == u"date" && !date.isEmpty())
         return isoDateText(date);
