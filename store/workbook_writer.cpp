@@ -99,6 +99,8 @@ bool toXlsx(const QList<Column>& columns, const QList<QStringList>& rows, const 
     }
     lxw_worksheet* sheet =
         workbook_add_worksheet(book, sheetNameOf(sheetName).toUtf8().constData());
+    if (!sheet) // a name the library refuses: its own "Sheet1" then
+        sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
     format_set_align(header, LXW_ALIGN_VERTICAL_TOP);

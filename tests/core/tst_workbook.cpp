@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 // Rows written compactly for comparison: cells joined by '|', rows by " / ",
@@ -174,6 +175,37 @@ private slots:
         QVERIFY(!Workbook::readBytes(bytes, &read, &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(read.rows.isEmpty());
+    }
+
+    // Damaged copies of the fixtures: each is read, or refused with a reason.
+    // Run under the sanitizers, the parsers' bounds are tried as well.
+    void damaged_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* name :
+             {"libreoffice_from_csv.xlsx", "libreoffice_merged.ods", "openpyxl_merged.xlsx",
+              "handmade_cells.xlsx", "handmade_repeats.ods"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void damaged()
+    {
+        QFETCH(QString, file);
+        const QByteArray original = ReadFileBytes(fixture(file));
+        QRandomGenerator random(33);
+        int refused = 0;
+        for (int i = 0; i < 300; ++i) {
+            QByteArray bytes = original;
+            for (int n = 1 + random.bounded(4); n > 0; --n)
+                bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+            Workbook::Sheet read;
+            QString error;
+            if (!Workbook::readBytes(bytes, &read, &error)) {
+                QVERIFY(!error.isEmpty());
+                ++refused;
+            }
+        }
+        QVERIFY(refused > 0);
     }
 
     // The last row a sheet may have and the one after it.
