@@ -9,6 +9,7 @@ packages=(
     qt6-translations-l10n    # Qt's own Chinese texts for the standard buttons
     fonts-arphic-uming       # a Song/Ming-style CJK font for "宋体"
     unicode-data bzip2       # the Unihan readings the pinyin table is made from
+    pkg-config libzip-dev libxlsxwriter-dev  # workbooks in (.xlsx, .ods) and out (.xlsx)
     "$@"
 )
 

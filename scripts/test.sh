@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
 "$root/scripts/setup.sh" desktop-file-utils appstream file clang-format libbenchmark-dev git \
-    xvfb xauth poppler-utils
+    xvfb xauth poppler-utils python3-openpyxl
 
 export QT_QPA_PLATFORM=offscreen
 
