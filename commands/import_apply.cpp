@@ -1,4 +1,4 @@
-#include "csv_import.h"
+#include "import.h"
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"

@@ -1,10 +1,10 @@
 // Step 1 of an import: a file's bytes to checked records, or every reason
 // they are not.
-#include "csv_import.h"
+#include "import.h"
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "csv_columns.h"
+#include "spreadsheet_columns.h"
 #include "editor.h"
 #include "field_rules.h"
 

@@ -3,7 +3,7 @@
 #include "catalogue_file.h"
 #include "catalogue_lock.h"
 #include "catalogue_scan.h"
-#include "csv_import.h"
+#include "import.h"
 #include "recovery_file.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the CSV reader, in both encodings. Whatever reads
 // must be written back and read again to the same values.
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "csv_columns.h"
+#include "spreadsheet_columns.h"
 
 namespace CsvColumns {
 namespace {

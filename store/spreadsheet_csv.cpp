@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include "utf8.h"
 

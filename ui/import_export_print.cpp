@@ -1,8 +1,8 @@
-#include "catalogue_files.h"
+#include "import_export_print.h"
 
 #include "catalogue_file.h"
 #include "export_catalogue.h"
-#include "import_catalogue.h"
+#include "import.h"
 #include "shelf_print.h"
 
 #include <QAction>
@@ -33,13 +33,13 @@ const QStringList& ExportFilters()
 
 } // namespace
 
-CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QMenu* menu)
+ImportExportPrint::ImportExportPrint(State& state, Screens screen, QWidget* window, QMenu* menu)
     : QObject(window), m_state(state), m_screen(screen), m_window(window),
       m_run([](QDialog* dialog) { return dialog->exec(); })
 {
     menu->addSeparator();
     auto item = [&](const char* name, const QString& caption, QKeyCombination key,
-                    void (CatalogueFiles::*run)()) {
+                    void (ImportExportPrint::*run)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(QKeySequence(key));
@@ -48,12 +48,12 @@ CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QM
         window->addAction(a);
         connect(a, &QAction::triggered, this, run);
     };
-    item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &CatalogueFiles::Import);
-    item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &CatalogueFiles::Export);
-    item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P, &CatalogueFiles::Print);
+    item("MenuImport", QStringLiteral("导入…"), Qt::CTRL | Qt::Key_I, &ImportExportPrint::Import);
+    item("MenuExport", QStringLiteral("导出…"), Qt::CTRL | Qt::Key_E, &ImportExportPrint::Export);
+    item("MenuPrint", QStringLiteral("打印清单…"), Qt::CTRL | Qt::Key_P, &ImportExportPrint::Print);
 }
 
-void CatalogueFiles::Export()
+void ImportExportPrint::Export()
 {
     QFileDialog dialog(m_window, Text::ExportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ExportDialog"));
@@ -82,7 +82,7 @@ void CatalogueFiles::Export()
                  ExportFormat(qMax<qsizetype>(0, filter)));
 }
 
-void CatalogueFiles::Import()
+void ImportExportPrint::Import()
 {
     QFileDialog dialog(m_window, Text::ImportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ImportDialog"));
@@ -97,7 +97,7 @@ void CatalogueFiles::Import()
     ImportFromFile(m_state, m_screen, dialog.selectedFiles().constFirst());
 }
 
-void CatalogueFiles::Print()
+void ImportExportPrint::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -113,7 +113,7 @@ void CatalogueFiles::Print()
     m_run(&preview);
 }
 
-void CatalogueFiles::printTo(QPrinter* printer, QWidget* over)
+void ImportExportPrint::printTo(QPrinter* printer, QWidget* over)
 {
     ShelfPrint list(m_state, QDir::toNativeSeparators(
                                  QFileInfo(CataloguePath(m_state.DataDir)).absoluteFilePath()));

@@ -1,6 +1,6 @@
 #include "export_formats.h"
 
-#include "csv_columns.h"
+#include "spreadsheet_columns.h"
 #include "shelf_list.h"
 
 #include <QJsonArray>

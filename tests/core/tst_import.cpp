@@ -1,5 +1,5 @@
 #include "catalogue_codec.h"
-#include "csv_import.h"
+#include "import.h"
 #include "export_formats.h"
 #include "field_rules.h"
 #include "file_support.h"
@@ -542,4 +542,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCsvImport)
-#include "tst_csv_import.moc"
+#include "tst_import.moc"

@@ -1,7 +1,7 @@
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "csv_import.h"
+#include "import.h"
 #include "export_formats.h"
 #include "file_support.h"
 

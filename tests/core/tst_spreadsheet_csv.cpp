@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include <QStringEncoder>
 #include <QtTest/QTest>
@@ -409,4 +409,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCsv)
-#include "tst_csv.moc"
+#include "tst_spreadsheet_csv.moc"
