@@ -3,12 +3,12 @@
 #include "catalogue_check.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "spreadsheet_columns.h"
-#include "import.h"
 #include "export_catalogue.h"
+#include "import.h"
 #include "native_paths.h"
 #include "recovery_file.h"
 #include "repair.h"
+#include "spreadsheet_columns.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "command_screens.h"
 #include "spreadsheet_csv.h"
+#include "spreadsheet_where.h"
 #include "state.h"
 
 #include <QByteArrayView>
@@ -28,9 +29,8 @@ enum class ImportMode { Append, Replace };
 
 struct ImportError
 {
-    QString file;   // the file the problem is in; empty for bytes with no file
-    int line = 0;   // 0 when the problem has no one place
-    int column = 0; // 0 for a whole row or file
+    QString file; // the file the problem is in; empty for bytes with no file
+    Where where;  // no row when the problem has no one place
     QString reason;
 
     // "<file>：第 3 行第 5 列：<reason>", as standard error shows it.
@@ -57,7 +57,7 @@ struct ImportErrors
 struct ImportRecord
 {
     std::array<Cell, State::Fields> fields;
-    int line = 0; // where its row starts in the file
+    int row = 0; // where it starts in the file
 };
 
 // What reading and checking a file found; nothing in it depends on a table.

@@ -2,11 +2,11 @@
 
 #include "pictures.h"
 
-#include "import_export_print.h"
 #include "details.h"
 #include "drawer.h"
 #include "find_window.h"
 #include "fit_text.h"
+#include "import_export_print.h"
 #include "lifecycle.h"
 #include "lists.h"
 #include "picture_box.h"

@@ -1,7 +1,7 @@
 #include "bench_data.h"
-#include "import.h"
 #include "editor.h"
 #include "find_window.h"
+#include "import.h"
 #include "record_commands.h"
 #include "undo.h"
 #include "undo_support.h"
