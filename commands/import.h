@@ -82,8 +82,8 @@ struct CheckedCsv
 // finds the separator and the columns, checks every value by the editor's
 // rules and against the longest text its field takes (FieldRules::MaxTextOf),
 // takes off the apostrophe an export puts before a formula, and reports
-// every problem with its line and column. A file of more rows than a
-// catalogue holds is refused here, whatever the mode.
+// every problem at its place (Where). A file of more rows than a catalogue
+// holds is refused here, whatever the mode.
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding = {});
 // The same for a file; errors carry its path, "找不到文件" when it is missing.
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
