@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli_support.h"
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 // "mirelda export": the catalogue as CSV, HTML or JSON.
 int RunExport(const QCommandLineParser& p, const Cli::Options& o, const QStringList& args);

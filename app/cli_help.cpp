@@ -1,6 +1,6 @@
 #include "cli_help.h"
 
-#include "csv_columns.h"
+#include "spreadsheet_columns.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "catalogue_file.h"
 #include "cli_export.h"
-#include "csv_import.h"
+#include "import.h"
 
 #include <QDate>
 #include <QFile>

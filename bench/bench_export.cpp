@@ -5,10 +5,9 @@
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "csv_import.h"
 #include "export_catalogue.h"
 #include "export_formats.h"
-#include "import_catalogue.h"
+#include "import.h"
 #include "null_screens.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "catalogue_findings.h"
 #include "catalogue_scan.h"
-#include "csv_columns.h"
 #include "field_rules.h"
+#include "spreadsheet_columns.h"
 
 #include <QHash>
 

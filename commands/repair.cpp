@@ -2,7 +2,7 @@
 
 #include "catalogue_file.h"
 #include "catalogue_scan.h"
-#include "csv_import.h"
+#include "import.h"
 #include "open_catalogue.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the CSV reader, in both encodings. Whatever reads
 // must be written back and read again to the same values.
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +19,7 @@ void check(QByteArrayView bytes, Csv::Encoding encoding)
     QList<Csv::Row> rows;
     Csv::ParseError error;
     if (!Csv::parse(bytes, encoding, &rows, &error)) {
-        if (error.line < 1 || error.column < 1 || error.reason.isEmpty())
+        if (error.where.row < 1 || error.where.column < 1 || error.reason.isEmpty())
             fail("error without a place", -1);
         return;
     }
@@ -52,7 +52,7 @@ void checkFound(QByteArrayView bytes)
     QString text;
     Csv::ParseError error;
     if (!Csv::decodeFound(bytes, &encoding, &text, &error)) {
-        if (error.line < 1 || error.column < 1 || error.reason.isEmpty())
+        if (error.where.row < 1 || error.where.column < 1 || error.reason.isEmpty())
             fail("decoding error without a place", -1);
         return;
     }
@@ -62,7 +62,7 @@ void checkFound(QByteArrayView bytes)
     QList<Csv::ParseError> errors;
     Csv::split(text, Csv::detectSeparator(text), &rows, &errors);
     for (const Csv::ParseError& e : errors)
-        if (e.line < 1 || e.column < 1 || e.reason.isEmpty())
+        if (e.where.row < 1 || e.where.column < 1 || e.reason.isEmpty())
             fail("error without a place", -1);
     for (qsizetype i = 0; i < rows.size(); ++i)
         if (rows[i].fields.size() > Csv::MaxFieldsPerRow)

@@ -2,11 +2,11 @@
 
 #include "pictures.h"
 
-#include "catalogue_files.h"
 #include "details.h"
 #include "drawer.h"
 #include "find_window.h"
 #include "fit_text.h"
+#include "import_export_print.h"
 #include "lifecycle.h"
 #include "lists.h"
 #include "picture_box.h"
@@ -53,7 +53,7 @@ Form1::Form1(State& state, Screens screen, QWidget* parent)
     buildLists();
     m_drawer = new Drawer(m_state, m_screen, this);
     buildMenus();
-    m_files = new CatalogueFiles(m_state, m_screen, this, m_menuCom);
+    m_files = new ImportExportPrint(m_state, m_screen, this, m_menuCom);
     connectLists();
 
     m_skin.setInterval(1000);

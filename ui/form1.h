@@ -11,7 +11,7 @@
 
 #include <functional>
 
-class CatalogueFiles;
+class ImportExportPrint;
 class Drawer;
 class PictureBox;
 class QMenu;
@@ -64,7 +64,7 @@ public:
     QMenu* menuSub() const { return m_menuSub; }
     UndoActions* undoActions() const { return m_undo; }
     // Import, export and print: the last items of MenuCom and their keys.
-    CatalogueFiles* catalogueFiles() const { return m_files; }
+    ImportExportPrint* importExportPrint() const { return m_files; }
     QTimer* skinTimer() { return &m_skin; }
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
@@ -113,7 +113,7 @@ private:
     QAction* m_find = nullptr;
     UndoActions* m_undo = nullptr;
     QList<QAction*> m_recordItems;
-    CatalogueFiles* m_files = nullptr;
+    ImportExportPrint* m_files = nullptr;
     bool m_coverRightClick = false;
     MenuPopper m_popper;
     QTimer m_skin;

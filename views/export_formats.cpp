@@ -1,7 +1,7 @@
 #include "export_formats.h"
 
-#include "csv_columns.h"
 #include "shelf_list.h"
+#include "spreadsheet_columns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "csv.h"
+#include "spreadsheet_csv.h"
 #include "state.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "csv.h"
 #include "export_catalogue.h"
 #include "file_support.h"
 #include "scripted_screen.h"
+#include "spreadsheet_csv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

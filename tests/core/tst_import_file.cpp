@@ -1,9 +1,9 @@
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
-#include "csv_import.h"
 #include "export_formats.h"
 #include "file_support.h"
+#include "import.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
-#include "csv_import.h"
+#include "import.h"
 #include "editor.h"
-#include "import_catalogue.h"
 #include "lifecycle.h"
 #include "record_commands.h"
 #include "recovery.h"

@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include "utf8.h"
 
@@ -39,8 +39,7 @@ public:
                     row.fields.append(std::move(f));
                 } else if (!row.broken) {
                     // The rest of the row is still read, for its quotes.
-                    fail(&row, f.line, f.column,
-                         QStringLiteral("一行超过 %1 个值").arg(MaxFieldsPerRow));
+                    fail(&row, f.where, QStringLiteral("一行超过 %1 个值").arg(MaxFieldsPerRow));
                 }
                 if (!more) {
                     rows->append(std::move(row));
@@ -64,14 +63,14 @@ public:
     qsizetype dropped() const { return m_dropped; }
 
 private:
-    void fail(Row* row, int line, int column, const QString& reason)
+    void fail(Row* row, Where where, const QString& reason)
     {
         // A row too wide has said so; what it holds further on is not read.
         if (row->broken && row->fields.size() >= MaxFieldsPerRow)
             return;
         row->broken = true;
         if (m_errors->size() < m_maxErrors)
-            m_errors->append({line, column, reason});
+            m_errors->append({where, reason});
         else
             ++m_dropped;
     }
@@ -111,8 +110,7 @@ private:
     // False when a quote never closes: the rest of the text is that value.
     bool readField(Field* f, Row* row)
     {
-        f->line = m_line;
-        f->column = m_column;
+        f->where = {m_line, m_column};
         if (m_p == m_end || *m_p != u'"') {
             // A quote further in is a character, as spreadsheets read it.
             const QChar* b = m_p;
@@ -122,13 +120,13 @@ private:
             if (kept < m_p - b && b[kept - 1].isHighSurrogate())
                 --kept; // never half a pair at the cut
             f->text = QString(b, kept);
-            f->length = m_column - f->column;
+            f->length = m_column - f->where.column;
             return true;
         }
         advance();
         for (;;) {
             if (m_p == m_end) {
-                fail(row, f->line, f->column, QStringLiteral("引号开始的值到文件结束都没有结束"));
+                fail(row, f->where, QStringLiteral("引号开始的值到文件结束都没有结束"));
                 return false;
             }
             if (*m_p == u'"') {
@@ -139,7 +137,7 @@ private:
                     continue;
                 }
                 if (!atFieldEnd()) {
-                    fail(row, m_line, m_column,
+                    fail(row, {m_line, m_column},
                          m_sep == u'\t' ? QStringLiteral("结束引号之后、制表符之前还有字符")
                                         : QStringLiteral("结束引号之后、逗号之前还有字符"));
                     while (!atFieldEnd())
@@ -180,20 +178,20 @@ bool needsQuotes(const QString& s)
     return false;
 }
 
-// Line and column of a character of the text, both from 1.
-void locate(QStringView text, qsizetype at, int* line, int* column)
+// The place of a character of the text.
+Where locate(QStringView text, qsizetype at)
 {
-    *line = 1;
-    *column = 1;
+    Where where{1, 1};
     for (qsizetype i = 0; i < at; ++i) {
         const QChar c = text.at(i);
         if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))) {
-            ++*line;
-            *column = 1;
+            ++where.row;
+            where.column = 1;
         } else if (c != u'\r' && !c.isLowSurrogate()) {
-            ++*column;
+            ++where.column;
         }
     }
+    return where;
 }
 
 QByteArrayView bomOf(Encoding encoding)
@@ -258,8 +256,8 @@ bool wholeCharacters(QString* text, Encoding encoding, ParseError* error)
     const qsizetype at = firstLoneSurrogate(*text);
     if (at < 0)
         return true;
-    *error = {0, 0, notEncodingReason(encoding) + QStringLiteral("（半个 UTF-16 代理对）")};
-    locate(*text, at, &error->line, &error->column);
+    *error = {locate(*text, at),
+              notEncodingReason(encoding) + QStringLiteral("（半个 UTF-16 代理对）")};
     text->clear();
     return false;
 }
@@ -320,7 +318,7 @@ bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseE
     ParseError asUtf8;
     QString ignored;
     decode(bytes, Encoding::Utf8, &ignored, &asUtf8);
-    if (std::pair(asUtf8.line, asUtf8.column) > std::pair(error->line, error->column)) {
+    if (asUtf8.where > error->where) {
         *encoding = Encoding::Utf8;
         *error = asUtf8;
     }
@@ -339,8 +337,7 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
             return wholeCharacters(text, encoding, error);
         const qsizetype bad = std::max<qsizetype>(Utf8::firstInvalid(bytes), 0);
         const QString before = QString::fromUtf8(bytes.first(bad));
-        *error = {0, 0, notEncodingReason(encoding)};
-        locate(before, before.size(), &error->line, &error->column);
+        *error = {locate(before, before.size()), notEncodingReason(encoding)};
         text->clear();
         return false;
     }
@@ -356,8 +353,7 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
     const bool cut = encoding != Encoding::Gb18030 && bytes.size() % 2 != 0;
     if (dec.hasError() || cut) {
         const qsizetype at = text->indexOf(QChar(Replacement));
-        *error = {0, 0, notEncodingReason(encoding)};
-        locate(*text, at < 0 ? text->size() : at, &error->line, &error->column);
+        *error = {locate(*text, at < 0 ? text->size() : at), notEncodingReason(encoding)};
         text->clear();
         return false;
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "spreadsheet_csv.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -25,5 +28,17 @@ QStringList acceptedNames(int field);
 
 // "片名（title、标题、名称）、载体（…）…", for messages and the help text.
 QString acceptedText();
+
+// A file's first row read as the names of its columns.
+struct Header
+{
+    QStringList names; // as written
+    QList<int> fields; // the field each column fills; 0 for one left out
+};
+
+// The header of a file's rows, the first of them, with every problem it has
+// added to `problems`. The rows below it tell whether a column with no name
+// is only what a spreadsheet leaves of a column it once had.
+Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems);
 
 } // namespace CsvColumns

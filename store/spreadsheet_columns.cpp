@@ -1,4 +1,4 @@
-#include "csv_columns.h"
+#include "spreadsheet_columns.h"
 
 namespace CsvColumns {
 namespace {
@@ -78,6 +78,50 @@ QString acceptedText()
         parts << first + QStringLiteral("（") + names.join(u'、') + QStringLiteral("）");
     }
     return parts.join(u'、');
+}
+
+Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems)
+{
+    Header out;
+    if (rows.isEmpty())
+        return out;
+    const Csv::Row& header = rows.first();
+    const auto shown = [](const QString& text) { return Csv::shownValue(text); };
+    bool unknown = false, any = false;
+    for (qsizetype c = 0; c < header.fields.size(); ++c) {
+        const Csv::Field& f = header.fields.at(c);
+        const QString name = f.text.trimmed();
+        out.names << f.text;
+        const int field = fieldOf(name);
+        out.fields << field;
+        if (field != 0 && out.fields.count(field) > 1) {
+            problems->append({f.where, QStringLiteral("列“%1”与前面的列是同一项（%2）")
+                                           .arg(shown(name), Chinese().at(field - 1))});
+        } else if (field != 0) {
+            any = true;
+        } else if (!name.isEmpty()) {
+            unknown = true;
+            problems->append({f.where, QStringLiteral("不认得的列名“%1”").arg(shown(name))});
+        } else {
+            // A column with no name is what a spreadsheet leaves of a column
+            // it once had: harmless while it holds nothing.
+            for (qsizetype r = 1; r < rows.size(); ++r) {
+                const Csv::Row& row = rows.at(r);
+                if (c < row.fields.size() && !row.fields.at(c).text.trimmed().isEmpty()) {
+                    const Csv::Field& v = row.fields.at(c);
+                    problems->append(
+                        {v.where,
+                         QStringLiteral("这一列首行没有列名，却有值“%1”").arg(shown(v.text))});
+                    break;
+                }
+            }
+        }
+    }
+    if (unknown || !any)
+        problems->append({{header.line, 0},
+                          (any ? QString() : QStringLiteral("首行没有认得的列名。")) +
+                              QStringLiteral("可用的列名：") + acceptedText()});
+    return out;
 }
 
 } // namespace CsvColumns

@@ -1,4 +1,4 @@
-#include "import_catalogue.h"
+#include "import.h"
 
 #include "lists.h"
 #include "undo.h"

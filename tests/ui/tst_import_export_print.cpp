@@ -1,11 +1,11 @@
 #include "app_screen.h"
 #include "app_setup.h"
 #include "catalogue_codec.h"
-#include "catalogue_files.h"
 #include "core/tst_views_fixture.h"
 #include "export_catalogue.h"
 #include "file_support.h"
 #include "form1.h"
+#include "import_export_print.h"
 #include "lifecycle.h"
 #include "picture_box.h"
 #include "record_list.h"
@@ -23,7 +23,7 @@
 
 // Import, export and print from the main window: where they are, their keys
 // and the dialogs they open, driven through the real window.
-class TestCatalogueFiles : public QObject, private FolderFiles
+class TestImportExportPrint : public QObject, private FolderFiles
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ class TestCatalogueFiles : public QObject, private FolderFiles
     std::function<int(QDialog*)> m_answer;
 
     State& s() { return *m_state; }
-    CatalogueFiles* files() { return m_w->catalogueFiles(); }
+    ImportExportPrint* files() { return m_w->importExportPrint(); }
     QAction* action(const char* name)
     {
         return m_w->findChild<QAction*>(QString::fromLatin1(name));
@@ -316,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogueFiles)
-#include "tst_catalogue_files.moc"
+QTEST_MAIN(TestImportExportPrint)
+#include "tst_import_export_print.moc"

@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "spreadsheet_csv.h"
 
 #include <QStringEncoder>
 #include <QtTest/QTest>
@@ -13,7 +13,7 @@ static QString repr(const QList<Csv::Row>& rows)
     for (const Csv::Row& r : rows) {
         QStringList fields;
         for (const Csv::Field& f : r.fields)
-            fields << QStringLiteral("%1:%2=%3").arg(f.line).arg(f.column).arg(f.text);
+            fields << QStringLiteral("%1:%2=%3").arg(f.where.row).arg(f.where.column).arg(f.text);
         out << fields.join(u'|');
     }
     return out.join(u'/');
@@ -96,8 +96,8 @@ private slots:
         QList<Csv::Row> got;
         Csv::ParseError error;
         QVERIFY(!Csv::parse(bytes, Csv::Encoding::Utf8, &got, &error));
-        QCOMPARE(error.line, line);
-        QCOMPARE(error.column, column);
+        QCOMPARE(error.where.row, line);
+        QCOMPARE(error.where.column, column);
         QVERIFY2(error.reason.contains(reasonPart), qPrintable(error.reason));
     }
 
@@ -193,8 +193,8 @@ private slots:
         Csv::ParseError error;
         QVERIFY(given < 0 ? !Csv::decodeFound(bytes, &encoding, &text, &error)
                           : !Csv::decode(bytes, encoding, &text, &error));
-        QTEST(error.line, "line");
-        QTEST(error.column, "column");
+        QTEST(error.where.row, "line");
+        QTEST(error.where.column, "column");
         QTEST(error.reason, "reason");
     }
 
@@ -258,7 +258,7 @@ private slots:
         Csv::split(u"\"a\"b,c\r\nd,\"e\"f,g\r\nh\r\n\"i,j\r\nk", u',', &rows, &errors);
         QStringList places;
         for (const Csv::ParseError& e : errors)
-            places << QStringLiteral("%1:%2").arg(e.line).arg(e.column);
+            places << QStringLiteral("%1:%2").arg(e.where.row).arg(e.where.column);
         QCOMPARE(places, QStringList({"1:4", "2:6", "4:1"}));
         QCOMPARE(repr(rows), QStringLiteral("1:1=a|1:6=c/2:1=d|2:3=e|2:8=g/3:1=h/4:1=i,j\r\nk"));
         QList<bool> broken;
@@ -284,8 +284,8 @@ private slots:
             // An odd byte count cuts the last unit.
             const QByteArray cut = Csv::encode(text + u'末', e).chopped(1);
             QVERIFY(!Csv::decode(cut, e, &back, &error));
-            QCOMPARE(error.line, 3);
-            QCOMPARE(error.column, 1);
+            QCOMPARE(error.where.row, 3);
+            QCOMPARE(error.where.column, 1);
             QVERIFY(error.reason.contains(QStringLiteral("UTF-16")));
         }
     }
@@ -357,8 +357,8 @@ private slots:
         QCOMPARE(rows.at(1).fields.size(), Csv::MaxFieldsPerRow);
         wide.insert(3, ',');
         QVERIFY(!Csv::parse(wide, Csv::Encoding::Utf8, &rows, &error));
-        QCOMPARE(error.line, 2);
-        QCOMPARE(error.column, Csv::MaxFieldsPerRow + 1);
+        QCOMPARE(error.where.row, 2);
+        QCOMPARE(error.where.column, Csv::MaxFieldsPerRow + 1);
     }
 
     // A value beyond any field's limit costs no copy of itself: its length
@@ -409,4 +409,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCsv)
-#include "tst_csv.moc"
+#include "tst_spreadsheet_csv.moc"

@@ -15,12 +15,12 @@ class QWidget;
 // Import, export and print from the main window: the last three items of its
 // popup menu, their keys (Ctrl+I, Ctrl+E, Ctrl+P wherever the focus is in the
 // window) and the dialogs they open.
-class CatalogueFiles : public QObject
+class ImportExportPrint : public QObject
 {
     Q_OBJECT
 public:
     // Appends the items to `menu` and their keys to `window`.
-    CatalogueFiles(State& state, Screens screen, QWidget* window, QMenu* menu);
+    ImportExportPrint(State& state, Screens screen, QWidget* window, QMenu* menu);
 
     void Import();
     void Export();

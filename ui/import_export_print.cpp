@@ -1,8 +1,8 @@
-#include "catalogue_files.h"
+#include "import_export_print.h"
 
 #include "catalogue_file.h"
 #include "export_catalogue.h"
-#include "import_catalogue.h"
+#include "import.h"
 #include "shelf_print.h"
 #include "shortcuts.h"
 
@@ -34,13 +34,13 @@ const QStringList& ExportFilters()
 
 } // namespace
 
-CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QMenu* menu)
+ImportExportPrint::ImportExportPrint(State& state, Screens screen, QWidget* window, QMenu* menu)
     : QObject(window), m_state(state), m_screen(screen), m_window(window),
       m_run([](QDialog* dialog) { return dialog->exec(); })
 {
     menu->addSeparator();
     auto item = [&](const char* name, const QString& caption, WindowShortcut shortcut,
-                    void (CatalogueFiles::*run)()) {
+                    void (ImportExportPrint::*run)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcuts(ShortcutSequences(shortcut));
@@ -49,12 +49,12 @@ CatalogueFiles::CatalogueFiles(State& state, Screens screen, QWidget* window, QM
         window->addAction(a);
         connect(a, &QAction::triggered, this, run);
     };
-    item("MenuImport", QStringLiteral("导入…"), WindowShortcut::Import, &CatalogueFiles::Import);
-    item("MenuExport", QStringLiteral("导出…"), WindowShortcut::Export, &CatalogueFiles::Export);
-    item("MenuPrint", QStringLiteral("打印清单…"), WindowShortcut::Print, &CatalogueFiles::Print);
+    item("MenuImport", QStringLiteral("导入…"), WindowShortcut::Import, &ImportExportPrint::Import);
+    item("MenuExport", QStringLiteral("导出…"), WindowShortcut::Export, &ImportExportPrint::Export);
+    item("MenuPrint", QStringLiteral("打印清单…"), WindowShortcut::Print, &ImportExportPrint::Print);
 }
 
-void CatalogueFiles::Export()
+void ImportExportPrint::Export()
 {
     QFileDialog dialog(m_window, Text::ExportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ExportDialog"));
@@ -83,7 +83,7 @@ void CatalogueFiles::Export()
                  ExportFormat(qMax<qsizetype>(0, filter)));
 }
 
-void CatalogueFiles::Import()
+void ImportExportPrint::Import()
 {
     QFileDialog dialog(m_window, Text::ImportTitle, QDir(m_state.DataDir).absolutePath());
     dialog.setObjectName(QStringLiteral("ImportDialog"));
@@ -98,7 +98,7 @@ void CatalogueFiles::Import()
     ImportFromFile(m_state, m_screen, dialog.selectedFiles().constFirst());
 }
 
-void CatalogueFiles::Print()
+void ImportExportPrint::Print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -114,7 +114,7 @@ void CatalogueFiles::Print()
     m_run(&preview);
 }
 
-void CatalogueFiles::printTo(QPrinter* printer, QWidget* over)
+void ImportExportPrint::printTo(QPrinter* printer, QWidget* over)
 {
     ShelfPrint list(m_state, QDir::toNativeSeparators(
                                  QFileInfo(CataloguePath(m_state.DataDir)).absoluteFilePath()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field_rules.h"
+#include "spreadsheet_where.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,7 +14,7 @@
 
 // Comma-separated values as RFC 4180 has them, for taking the catalogue to a
 // spreadsheet and back, read as spreadsheets read them. Every field keeps the
-// line and column it starts at, so that a bad value can be pointed at.
+// place it starts at, so that a bad value can be pointed at.
 namespace Csv {
 
 enum class Encoding { Utf8, Gb18030, Utf16Le, Utf16Be };
@@ -24,8 +25,7 @@ QString encodingName(Encoding encoding);
 struct Field
 {
     QString text;         // the first MaxValueUnits code units of a longer value
-    int line = 0;         // from 1
-    int column = 0;       // characters from 1
+    Where where;          // its column counted in characters
     qsizetype length = 0; // characters in the whole value
 };
 
@@ -38,8 +38,7 @@ struct Row
 
 struct ParseError
 {
-    int line = 0;
-    int column = 0;
+    Where where;
     QString reason;
 };
 

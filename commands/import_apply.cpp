@@ -1,4 +1,4 @@
-#include "csv_import.h"
+#include "import.h"
 
 #include "catalogue_file.h"
 #include "open_catalogue.h"
@@ -62,8 +62,8 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
                  ImportSummary* summary, ImportError* error)
 {
     if (!checked.ok()) {
-        *error = {QString(), 0, 0,
-                  QStringLiteral("文件中有 %1 处错误，未导入").arg(checked.errors.count())};
+        *error = ImportError();
+        error->reason = QStringLiteral("文件中有 %1 处错误，未导入").arg(checked.errors.count());
         return false;
     }
     QList<const ImportRecord*> taken;
@@ -91,7 +91,8 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
 
     const int base = mode == ImportMode::Append ? s.RecCount : 0;
     if (base + taken.size() > State::MaxRecords) {
-        *error = {QString(), taken.at(State::MaxRecords - base)->line, 0,
+        const Where row{taken.at(State::MaxRecords - base)->row, 0};
+        *error = {QString(), row,
                   mode == ImportMode::Append
                       ? QStringLiteral("记录太多：碟库最多 %1 条，已有 %2 条，从这一行起放不下")
                             .arg(State::MaxRecords)

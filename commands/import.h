@@ -1,6 +1,8 @@
 #pragma once
 
-#include "csv.h"
+#include "command_screens.h"
+#include "spreadsheet_csv.h"
+#include "spreadsheet_where.h"
 #include "state.h"
 
 #include <QByteArrayView>
@@ -16,17 +18,19 @@ class CatalogueWriter;
 
 // Records brought in from a spreadsheet's CSV, in two steps that write no file
 // and take no lock, so that the window and the command line share them:
-// CheckCsvFile reads and checks a file and changes nothing; ApplyImport puts
-// the checked records into a table in memory. ImportCsvFile is the command
-// line's whole import around them.
+// CheckCsvFile reads and checks a file and changes nothing (import_check.cpp);
+// ApplyImport puts the checked records into a table in memory
+// (import_apply.cpp). Around them, the command line's whole import,
+// ImportCsvFile (import_apply.cpp), and the window's, ImportFromFile
+// (import_window.cpp). How the file itself reads is store's business
+// (spreadsheet_*.h).
 
 enum class ImportMode { Append, Replace };
 
 struct ImportError
 {
-    QString file;   // the file the problem is in; empty for bytes with no file
-    int line = 0;   // 0 when the problem has no one place
-    int column = 0; // 0 for a whole row or file
+    QString file; // the file the problem is in; empty for bytes with no file
+    Where where;  // no row when the problem has no one place
     QString reason;
 
     // "<file>：第 3 行第 5 列：<reason>", as standard error shows it.
@@ -53,7 +57,7 @@ struct ImportErrors
 struct ImportRecord
 {
     std::array<Cell, State::Fields> fields;
-    int line = 0; // where its row starts in the file
+    int row = 0; // where it starts in the file
 };
 
 // What reading and checking a file found; nothing in it depends on a table.
@@ -78,8 +82,8 @@ struct CheckedCsv
 // finds the separator and the columns, checks every value by the editor's
 // rules and against the longest text its field takes (FieldRules::MaxTextOf),
 // takes off the apostrophe an export puts before a formula, and reports
-// every problem with its line and column. A file of more rows than a
-// catalogue holds is refused here, whatever the mode.
+// every problem at its place (Where). A file of more rows than a catalogue
+// holds is refused here, whatever the mode.
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding = {});
 // The same for a file; errors carry its path, "找不到文件" when it is missing.
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
@@ -130,3 +134,34 @@ struct ImportRequest
 // when the records stay as they were; on false `errors` says why.
 bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, ImportErrors* errors,
                    ImportSummary* summary = nullptr);
+
+// The window's import into the catalogue in memory. The file "Anime.ini" is
+// the save's business, as after any other command.
+
+// The one place an import changes the catalogue in memory: puts the checked
+// records in (duplicates skipped when appending) as one undo step named after
+// `name` (the file's name), and refreshes the lists with the view
+// re-evaluated. False, with nothing changed and no step, as ApplyImport.
+bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& checked,
+                         ImportMode mode, const QString& name, ImportSummary* summary,
+                         ImportError* error);
+
+// Reads and checks the file by the importer's rules. Errors: one box lists
+// them all and nothing changes. Otherwise asks whether to append or replace
+// (a replace asked once more, naming the records it removes), imports and
+// says what it did. True when the import was made.
+bool ImportFromFile(State& s, const Screens& screen, const QString& path);
+
+namespace Text {
+inline const QString ImportTitle = QStringLiteral("导入碟库");
+inline const QString ImportModeTitle = QStringLiteral("导入方式");
+inline const QString ReplaceTitle = QStringLiteral("替换确认");
+// "“名单.csv”中读到 3 条记录。……"
+QString ImportModeQuestion(const QString& path, int records, int catalogueRecords);
+// "替换将删除碟库中现有的 12 条记录……"
+QString ReplaceQuestion(int removed, const QString& path, int records);
+// "“名单.csv”中有 3 处错误，……" and the first errors.
+QString ImportErrorsText(const QString& path, const ImportErrors& errors);
+// Every error, a line each, without the file's name.
+QString ImportErrorsDetail(const ImportErrors& errors);
+} // namespace Text

@@ -1,8 +1,8 @@
 #include "catalogue_codec.h"
-#include "csv_import.h"
 #include "export_formats.h"
 #include "field_rules.h"
 #include "file_support.h"
+#include "import.h"
 
 #include <QtTest/QTest>
 
@@ -34,7 +34,7 @@ QStringList places(const ImportErrors& errors)
 {
     QStringList out;
     for (const ImportError& e : errors.shown)
-        out << QStringLiteral("%1:%2").arg(e.line).arg(e.column);
+        out << QStringLiteral("%1:%2").arg(e.where.row).arg(e.where.column);
     return out;
 }
 
@@ -226,8 +226,8 @@ private slots:
         QVERIFY(!checked.ok());
         QVERIFY(checked.records.isEmpty());
         const ImportError& first = checked.errors.shown.first();
-        QCOMPARE(first.line, line);
-        QCOMPARE(first.column, column);
+        QCOMPARE(first.where.row, line);
+        QCOMPARE(first.where.column, column);
         QVERIFY2(first.reason.contains(reasonPart), qPrintable(first.reason));
         for (ImportMode mode : {ImportMode::Append, ImportMode::Replace}) {
             ImportSummary summary;
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(checked.errors.more, 260 - ImportErrors::MaxShown);
         // The first hundred in the file's order, both kinds among them.
         QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:3", "3:4", "4:3"}));
-        QCOMPARE(checked.errors.shown.last().line, 101);
+        QCOMPARE(checked.errors.shown.last().where.row, 101);
         QVERIFY(checked.errors.text().endsWith(QStringLiteral("……另有 160 处错误未列出")));
     }
 
@@ -542,4 +542,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCsvImport)
-#include "tst_csv_import.moc"
+#include "tst_import.moc"

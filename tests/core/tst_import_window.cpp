@@ -1,6 +1,6 @@
 #include "catalogue_codec.h"
 #include "file_support.h"
-#include "import_catalogue.h"
+#include "import.h"
 #include "lists.h"
 #include "scripted_screen.h"
 #include "undo.h"
@@ -182,4 +182,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestImportCatalogue)
-#include "tst_import_catalogue.moc"
+#include "tst_import_window.moc"
