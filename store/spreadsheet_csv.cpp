@@ -1,5 +1,6 @@
 #include "spreadsheet_csv.h"
 
+#include "gb18030.h"
 #include "utf8.h"
 
 #include <QStringDecoder>
@@ -281,6 +282,20 @@ QString encodingName(Encoding encoding)
 
 namespace {
 
+// Whether every byte belongs to a character GB18030 has, as ICU would say.
+bool wholeGb18030(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    const char* const e = p + bytes.size();
+    while (p < e) {
+        const int n = Gb18030::characterLength(p, e - p);
+        if (n <= 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
 std::optional<Encoding> encodingOfBom(QByteArrayView bytes)
 {
     for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be, Encoding::Gb18030})
@@ -343,15 +358,21 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
     }
     // A byte-order mark left after the one dropped is a character of the
     // text: the decoder must not drop it as well.
-    constexpr auto flags =
-        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder dec = encoding == Encoding::Gb18030 ? QStringDecoder("GB18030", flags)
-                         : encoding == Encoding::Utf16Le
-                             ? QStringDecoder(QStringDecoder::Utf16LE, flags)
-                             : QStringDecoder(QStringDecoder::Utf16BE, flags);
-    *text = dec.decode(bytes);
-    const bool cut = encoding != Encoding::Gb18030 && bytes.size() % 2 != 0;
-    if (dec.hasError() || cut) {
+    bool bad = false;
+    if (encoding == Encoding::Gb18030) {
+        // The program's own tables: Qt has no GB18030 where it is built without ICU.
+        *text = Gb18030::decode(bytes);
+        bad = !wholeGb18030(bytes);
+    } else {
+        constexpr auto flags =
+            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+        QStringDecoder dec = encoding == Encoding::Utf16Le
+                                 ? QStringDecoder(QStringDecoder::Utf16LE, flags)
+                                 : QStringDecoder(QStringDecoder::Utf16BE, flags);
+        *text = dec.decode(bytes);
+        bad = dec.hasError() || bytes.size() % 2 != 0;
+    }
+    if (bad) {
         const qsizetype at = text->indexOf(QChar(Replacement));
         *error = {locate(*text, at < 0 ? text->size() : at), notEncodingReason(encoding)};
         text->clear();
@@ -485,7 +506,7 @@ QByteArray encode(const QString& text, Encoding encoding)
     case Encoding::Utf8:
         return bomOf(encoding).toByteArray() + text.toUtf8();
     case Encoding::Gb18030:
-        return QStringEncoder("GB18030", QStringEncoder::Flag::Stateless).encode(text);
+        return Gb18030::encode(text);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         QStringEncoder enc(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE
