@@ -2,8 +2,8 @@
 // read from CSV, and written out as .xlsx. Run each figure in its own process
 // (--benchmark_filter) to read its peak memory.
 #include "bench_data.h"
-#include "spreadsheet_csv.h"
 #include "export_formats.h"
+#include "spreadsheet_csv.h"
 #include "workbook_reader.h"
 #include "workbook_writer.h"
 

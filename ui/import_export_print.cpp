@@ -51,7 +51,8 @@ ImportExportPrint::ImportExportPrint(State& state, Screens screen, QWidget* wind
     };
     item("MenuImport", QStringLiteral("导入…"), WindowShortcut::Import, &ImportExportPrint::Import);
     item("MenuExport", QStringLiteral("导出…"), WindowShortcut::Export, &ImportExportPrint::Export);
-    item("MenuPrint", QStringLiteral("打印清单…"), WindowShortcut::Print, &ImportExportPrint::Print);
+    item("MenuPrint", QStringLiteral("打印清单…"), WindowShortcut::Print,
+         &ImportExportPrint::Print);
 }
 
 void ImportExportPrint::Export()

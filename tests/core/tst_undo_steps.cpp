@@ -1,5 +1,5 @@
-#include "import.h"
 #include "editor.h"
+#include "import.h"
 #include "lifecycle.h"
 #include "record_commands.h"
 #include "recovery.h"
