@@ -3,6 +3,7 @@
 #include "catalogue_check.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "console.h"
 #include "csv_columns.h"
 #include "csv_import.h"
 #include "export_catalogue.h"
@@ -89,6 +90,8 @@ CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
 
 void printTo(FILE* stream, const QString& text)
 {
+    if (Console::write(stream, NativePaths::shown(text)))
+        return;
     const QByteArray bytes = NativePaths::shown(text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
