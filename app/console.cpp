@@ -1,6 +1,7 @@
 #include "console.h"
 
 #ifdef Q_OS_WIN
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #endif
@@ -21,14 +22,18 @@ bool hasOwnTarget(DWORD which)
 
 void attach()
 {
+    // Bytes as they are, as on Linux: text mode would make every "\r\n" of an
+    // export "\r\r\n".
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     const bool out = hasOwnTarget(STD_OUTPUT_HANDLE);
     const bool err = hasOwnTarget(STD_ERROR_HANDLE);
     if ((out && err) || !::AttachConsole(ATTACH_PARENT_PROCESS))
         return;
     // A redirected stream keeps its file; the others go to the console.
-    if (!out && std::freopen("CONOUT$", "w", stdout))
+    if (!out && std::freopen("CONOUT$", "wb", stdout))
         std::setvbuf(stdout, nullptr, _IONBF, 0);
-    if (!err && std::freopen("CONOUT$", "w", stderr))
+    if (!err && std::freopen("CONOUT$", "wb", stderr))
         std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 

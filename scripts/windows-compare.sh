@@ -44,7 +44,7 @@ run() { # side, program...
 }
 
 run linux "$linux"
-run windows wine64 "$windows"
+run windows wine "$windows"
 
 # The date line of a catalogue written today is today's on both sides.
 failed=0

@@ -67,7 +67,7 @@ nice cmake --build "$host" -j "$jobs" --target "${targets[@]}"
 say "Mirelda for Windows"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DMIRELDA_HOST_TOOLS="$host/host-tools" -DCMAKE_CROSSCOMPILING_EMULATOR=wine64 \
+    -DMIRELDA_HOST_TOOLS="$host/host-tools" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DMIRELDA_TESTS=$([ "$test_too" -eq 1 ] && echo ON || echo OFF) >/dev/null
 nice cmake --build "$build" -j "$jobs" --target mirelda mirelda_console
 
@@ -86,7 +86,7 @@ name="Mirelda-$version-win64"
 folder="$dist/$name"
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats" "$folder/licences"
-cp "$build/app/Mirelda.exe" "$build/app/mirelda-cli.exe" "$folder/"
+cp "$build/Mirelda.exe" "$build/mirelda-cli.exe" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # The larger pictures are JPEGs read when a window is drawn above 100 %.
@@ -165,5 +165,5 @@ nice cmake --build "$build" -j "$jobs" --target "${suites[@]}" tst_command_line
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -L core --output-on-failure -j 1
 
 say "The commands under Wine against Linux"
-"$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/app/mirelda-cli.exe"
+"$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/mirelda-cli.exe"
 say "Tests done"
