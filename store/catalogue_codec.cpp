@@ -1,22 +1,16 @@
 #include "catalogue_codec.h"
 
+#include "catalogue_text_decoder.h"
 #include "field_rules.h"
-#include "gb18030.h"
 #include "text_pool.h"
 
 #include <QScopeGuard>
-#include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
 
 namespace Catalogue {
 namespace {
-
-constexpr char16_t Euro = 0x20AC;
-// Code page 936 has € as the single byte 80, which GB18030 left unassigned.
-constexpr unsigned char EuroByte = 0x80;
 
 qsizetype bomLength(TextEncoding e)
 {
@@ -27,137 +21,6 @@ bool isBlank(char c)
 {
     return c == ' ' || c == '\r' || c == '\n';
 }
-
-bool isAscii(const char* b, const char* e)
-{
-    for (; b != e; ++b)
-        if (static_cast<unsigned char>(*b) >= 0x80)
-            return false;
-    return true;
-}
-
-class TextDecoder
-{
-public:
-    TextDecoder() = default;
-    TextDecoder(TextPool* pool, bool utf8) : m_pool(pool), m_utf8(utf8) {}
-
-    QString decode(const char* b, const char* e)
-    {
-        if (m_utf8)
-            return decodeUtf8(b, e);
-        // Nearly every text: what the tables cover, straight into the pool.
-        // Anything else (€ at 80 among it) starts again the long way.
-        if (m_pool) {
-            if (QChar* w = m_pool->room(e - b)) {
-                const char* p = b;
-                QChar* end = m_dec.appendCovered(w, p, e);
-                if (p == e)
-                    return m_pool->take(w, end - w);
-            }
-        }
-        if (isAscii(b, e))
-            return m_pool ? m_pool->addLatin1(b, e - b) : QString::fromLatin1(b, e - b);
-        const bool hasEuro = std::memchr(b, EuroByte, size_t(e - b));
-        if (m_pool && !hasEuro) {
-            // Straight into the pool, sparing a copy of nearly every text.
-            if (QChar* w = m_pool->room(m_dec.requiredSpace(e - b)))
-                return m_pool->take(w, m_dec.appendToBuffer(w, QByteArrayView(b, e - b)) - w);
-        }
-        m_scratch.clear();
-        if (!hasEuro) {
-            appendDecoded(b, e);
-        } else {
-            // 80 is also a valid second byte, so find the ones that stand alone.
-            const char* seg = b;
-            const char* p = b;
-            while (p != e) {
-                const auto c = static_cast<unsigned char>(*p);
-                if (c == EuroByte) {
-                    appendDecoded(seg, p);
-                    m_scratch.append(QChar(Euro));
-                    seg = ++p;
-                } else {
-                    p += charLength(p, e);
-                }
-            }
-            appendDecoded(seg, e);
-        }
-        // Copy out at its exact size: decoding into the QString itself would
-        // leave the worst-case capacity allocated for every text of the table.
-        if (m_pool)
-            return m_pool->add(m_scratch.constData(), m_scratch.size());
-        return QString(m_scratch.constData(), m_scratch.size());
-    }
-
-    // The text of a quoted field that starts at b, up to its closing quote,
-    // found on the way: nullptr (and nothing taken) when the tables do not
-    // cover the text, for the caller to read it the long way.
-    const char* decodeQuoted(const char* b, const char* end, QString* text)
-    {
-        if (!m_pool || m_utf8)
-            return nullptr;
-        // However long the text, the pool has room for the rest of the file.
-        QChar* w = m_pool->room(end - b);
-        if (!w)
-            return nullptr;
-        const char* p = b;
-        QChar* e = m_dec.appendCovered(w, p, end, '"');
-        if (p == end || *p != '"')
-            return nullptr;
-        *text = m_pool->take(w, e - w);
-        return p;
-    }
-
-private:
-    // A catalogue a text editor re-saved: never more units than bytes.
-    QString decodeUtf8(const char* b, const char* e)
-    {
-        const QByteArrayView in(b, e - b);
-        if (m_pool) {
-            if (QChar* w = m_pool->room(e - b))
-                return m_pool->take(w, m_utf8Dec.appendToBuffer(w, in) - w);
-        }
-        return m_utf8Dec.decode(in);
-    }
-
-    // Length of the GB18030 character at p; 1 for a byte that starts none.
-    static int charLength(const char* p, const char* e)
-    {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x81 || c == 0xFF || e - p < 2)
-            return 1;
-        const auto c1 = static_cast<unsigned char>(p[1]);
-        if (c1 >= 0x30 && c1 <= 0x39) {
-            if (e - p >= 4) {
-                const auto c2 = static_cast<unsigned char>(p[2]);
-                const auto c3 = static_cast<unsigned char>(p[3]);
-                if (c2 >= 0x81 && c2 <= 0xFE && c3 >= 0x30 && c3 <= 0x39)
-                    return 4;
-            }
-            return 1;
-        }
-        return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
-    }
-
-    void appendDecoded(const char* b, const char* e)
-    {
-        if (b == e)
-            return;
-        const qsizetype old = m_scratch.size();
-        m_scratch.resize(old + m_dec.requiredSpace(e - b));
-        const QChar* end = m_dec.appendToBuffer(m_scratch.data() + old, QByteArrayView(b, e - b));
-        m_scratch.resize(end - m_scratch.constData());
-    }
-
-    Gb18030::Decoder m_dec;
-    QVarLengthArray<QChar, 1024> m_scratch;
-    TextPool* m_pool = nullptr;
-    bool m_utf8 = false;
-    // A byte-order mark inside a text is a character of it.
-    QStringDecoder m_utf8Dec{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                       QStringDecoder::Flag::ConvertInitialBom};
-};
 
 // A field as it stands in the file, not yet decoded.
 struct RawField
@@ -413,12 +276,6 @@ QList<qint64> recordFieldOffsets(QByteArrayView bytes)
             break;
     }
     return out;
-}
-
-QString decodeText(QByteArrayView bytes)
-{
-    TextDecoder dec;
-    return dec.decode(bytes.data(), bytes.data() + bytes.size());
 }
 
 // One pass over the bytes, each looked at a bounded number of times, and it

@@ -1,6 +1,10 @@
 // Where and why a catalogue does not read, in words and places a user can
 // find in the file.
-#include "catalogue_codec.h"
+#include "catalogue_diagnosis.h"
+
+#include "catalogue_encoding.h"
+#include "gb18030.h"
+#include "state.h"
 
 #include <algorithm>
 
@@ -15,12 +19,10 @@ int characterBytes(const char* p, const char* e, bool utf8)
         const int n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         return int(std::min<qint64>(n, e - p));
     }
-    if (c < 0x81 || c == 0xFF || e - p < 2)
-        return 1;
-    const auto c1 = static_cast<unsigned char>(p[1]);
-    if (c1 >= 0x30 && c1 <= 0x39)
-        return e - p >= 4 ? 4 : 1;
-    return 2;
+    // A replacement the load reads is a column too; a character cut short
+    // by the end takes the rest.
+    const int n = Gb18030::characterLength(p, e - p);
+    return n != 0 ? qAbs(n) : int(e - p);
 }
 
 } // namespace

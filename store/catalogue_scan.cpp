@@ -1,5 +1,6 @@
 #include "catalogue_scan.h"
 
+#include "gb18030.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -7,33 +8,33 @@
 namespace Catalogue {
 namespace {
 
-// Bytes of the GB18030 character at p: positive for one, negative for a
-// four-byte code no character has, 0 when none starts there.
+// What the bytes at p make, as Gb18030::characterLength says, with the
+// byte 80 a character (the euro of code page 936) and a character cut short
+// by the end of the file one replacement for all its bytes.
 int characterLength(const unsigned char* p, const unsigned char* e)
 {
-    const unsigned c = p[0];
-    if (c <= 0x80) // ASCII, and € at 80
+    if (*p == 0x80)
         return 1;
-    if (c == 0xFF || e - p < 2)
-        return 0;
-    const unsigned c1 = p[1];
-    if ((c1 >= 0x40 && c1 <= 0x7E) || (c1 >= 0x80 && c1 <= 0xFE))
-        return 2;
-    if (c1 < 0x30 || c1 > 0x39 || e - p < 4)
-        return 0;
-    const unsigned c2 = p[2], c3 = p[3];
-    if (c2 < 0x81 || c2 > 0xFE || c3 < 0x30 || c3 > 0x39)
-        return 0;
-    // Four-byte codes count on from 81 30 81 30: the BMP fills the first
-    // 39420, the other planes start at 90 30 81 30; the rest is unassigned.
-    const long linear =
-        (((long(c) - 0x81) * 10 + (c1 - 0x30)) * 126 + (c2 - 0x81)) * 10 + (c3 - 0x30);
-    constexpr long BmpCodes = 39420;
-    constexpr long PlanesStart = 189000;
-    constexpr long PlaneCodes = 0x100000;
-    const bool assigned =
-        linear < BmpCodes || (linear >= PlanesStart && linear < PlanesStart + PlaneCodes);
-    return assigned ? 4 : -4;
+    const int n = Gb18030::characterLength(reinterpret_cast<const char*>(p), e - p);
+    return n != 0 ? n : -int(e - p);
+}
+
+// The end of the run of bad bytes that starts at p: malformed bytes run on
+// into malformed bytes after them; a code no character has stands alone.
+// `replacements` gets how many "\uFFFD" the load reads for the run.
+const unsigned char* badRunEnd(const unsigned char* p, const unsigned char* e, int* replacements)
+{
+    int n = characterLength(p, e);
+    const unsigned char* q = p - n;
+    *replacements = 1;
+    while (n != -4 && q != e && *q >= 0x80) {
+        n = characterLength(q, e);
+        if (n >= 0 || n == -4)
+            break;
+        q -= n;
+        ++*replacements;
+    }
+    return q;
 }
 
 } // namespace
@@ -54,10 +55,8 @@ int countNonGb18030(QByteArrayView bytes, int stopAbove)
             continue;
         }
         ++count;
-        const unsigned char* q = p + (n < 0 ? -n : 1);
-        while (n == 0 && q != end && *q >= 0x80 && characterLength(q, end) == 0)
-            ++q;
-        p = q;
+        int replacements = 0;
+        p = badRunEnd(p, end, &replacements);
     }
     return count;
 }
@@ -90,18 +89,18 @@ QList<BadBytes> findBadBytes(QByteArrayView bytes, TextEncoding encoding, int li
         }
         // One run: an unassigned code, or the bytes up to the next that
         // starts a character.
-        const unsigned char* q = p + (n < 0 ? -n : 1);
+        const unsigned char* q = p + 1;
+        int replacements = 1;
         if (utf8) {
             while (q != end && (*q & 0xC0) == 0x80)
                 ++q;
         } else {
-            while (n == 0 && q != end && *q >= 0x80 && characterLength(q, end) == 0)
-                ++q;
+            q = badRunEnd(p, end, &replacements);
         }
         if (count++ < limit)
             found.append(
                 {p - begin, line, column, QByteArray(reinterpret_cast<const char*>(p), q - p)});
-        column += n < 0 || utf8 ? 1 : int(q - p);
+        column += replacements;
         p = q;
     }
     if (total)

@@ -1,5 +1,5 @@
 // The writer of "Anime.ini": the table to the bytes SaveDatabase writes.
-#include "catalogue_codec.h"
+#include "catalogue_writer.h"
 
 #include "field_rules.h"
 #include "gb18030.h"
@@ -85,15 +85,9 @@ public:
         char* w = out.room(4 * text.size());
         for (;;) {
             const char16_t* stop = findEither(p, e, u'"', Euro);
-            w = m_enc.appendCovered(w, p, stop);
-            if (p != stop) {
-                // ICU up to the next character written apart, as if the
-                // text were encoded in pieces cut there.
-                out.advanceTo(w);
-                encode(out, QStringView(p, stop));
-                p = stop;
-                w = out.room(4 * (e - p));
-            }
+            // Encoded as if the text were cut at each character written apart.
+            w = m_enc.appendToBuffer(w, QStringView(p, stop));
+            p = stop;
             if (p == e)
                 break;
             // The format has no way to write a double quote: it becomes the
@@ -105,12 +99,6 @@ public:
     }
 
 private:
-    void encode(Out& out, QStringView s)
-    {
-        char* w = out.room(m_enc.requiredSpace(s.size()));
-        out.advanceTo(m_enc.appendToBuffer(w, s));
-    }
-
     Gb18030::Encoder m_enc;
 };
 

@@ -371,6 +371,11 @@ private slots:
             << Header + RecordTitled("\x84\x31\xA5\x30x") << QStringList{"2:4@17=8431A530"};
         QTest::newRow("lead byte at the end of the file")
             << Header + GoodRecord + "\x81" << QStringList{"3:1@51=81"};
+        // The load reads a lead byte and the FF after it as one "\uFFFD".
+        QTest::newRow("a lead byte and FF take one column")
+            << Header + RecordTitled("\x81\xFF"
+                                     "a\xFF")
+            << QStringList{"2:4@17=81FF", "2:6@20=FF"};
         QTest::newRow("CR alone and LF alone end lines")
             << QByteArray("\"2003-12-24\"\r1,\"\xFF\"\n\xFE")
             << QStringList{"2:4@16=FF", "3:1@19=FE"};

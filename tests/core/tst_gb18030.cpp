@@ -1,5 +1,6 @@
 // The table-driven GB18030 converter against Qt's ICU converter, over every
-// code either direction can meet, and the catalogue's text functions against
+// code either direction can meet, the one rule of what makes a character
+// against what ICU reads, and the catalogue's text functions against
 // the ICU-only versions they replaced.
 #include "catalogue_codec.h"
 #include "gb18030.h"
@@ -51,32 +52,20 @@ QString referenceDecodeText(QByteArrayView bytes)
         return QString::fromLatin1(b, e - b);
     if (!std::memchr(b, 0x80, size_t(e - b)))
         return icuDecode(bytes);
-    auto charLength = [](const char* p, const char* e) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c < 0x81 || c == 0xFF || e - p < 2)
-            return 1;
-        const auto c1 = static_cast<unsigned char>(p[1]);
-        if (c1 >= 0x30 && c1 <= 0x39) {
-            if (e - p >= 4) {
-                const auto c2 = static_cast<unsigned char>(p[2]);
-                const auto c3 = static_cast<unsigned char>(p[3]);
-                if (c2 >= 0x81 && c2 <= 0xFE && c3 >= 0x30 && c3 <= 0x39)
-                    return 4;
-            }
-            return 1;
-        }
-        return (c1 >= 0x40 && c1 != 0x7F && c1 != 0xFF) ? 2 : 1;
+    // A byte 80 stands alone unless it is the trail of a two-byte code:
+    // then ICU reads it as one U+FFFD, whatever came before.
+    const auto standsAlone = [&](qsizetype i) {
+        const QString before = icuDecode(bytes.first(i).toByteArray() + '\n');
+        return icuDecode(bytes.first(i + 1).toByteArray() + '\n') ==
+               before.chopped(1) + QChar(0xFFFD) + u'\n';
     };
     QString out;
     const char* seg = b;
-    const char* p = b;
-    while (p != e) {
-        if (static_cast<unsigned char>(*p) == 0x80) {
+    for (const char* p = b; p != e; ++p) {
+        if (static_cast<unsigned char>(*p) == 0x80 && standsAlone(p - b)) {
             out += icuDecode(QByteArrayView(seg, p));
             out += QChar(0x20AC);
-            seg = ++p;
-        } else {
-            p += charLength(p, e);
+            seg = p + 1;
         }
     }
     return out + icuDecode(QByteArrayView(seg, e));
@@ -172,6 +161,9 @@ private slots:
     void catalogueTextsAsBefore_data();
     void catalogueTextsAsBefore();
     void catalogueTextsOfRandomInputAsBefore();
+    void characterLengthAsIcu();
+    void linesAndColumnsAsIcu_data();
+    void linesAndColumnsAsIcu();
 };
 
 // Every lead with every following byte, alone, before ASCII, before a
@@ -341,6 +333,136 @@ void TestGb18030::catalogueTextsOfRandomInputAsBefore()
         if (encoded != referenceEncodeText(text))
             QFAIL(qPrintable("encoding " + units(text) + ": " + hex(encoded) + " instead of " +
                              hex(referenceEncodeText(text))));
+    }
+}
+
+namespace {
+
+// What ICU makes of `seq` followed by an ASCII byte, checked against what
+// characterLength says starts it: one character of that many bytes, or one
+// U+FFFD standing for that many bytes, the rest read on from there.
+QByteArray lengthDisagreement(const QByteArray& seq)
+{
+    const QByteArray in = seq + 'A';
+    const int n = Gb18030::characterLength(in.constData(), in.size());
+    if (n == 0 || n > in.size() || -n > in.size())
+        return "length " + QByteArray::number(n);
+    const QString first = n > 0 ? icuDecode(in.first(n)) : QString(QChar(0xFFFD));
+    const QString whole = icuDecode(in);
+    if (whole != first + icuDecode(in.sliced(qAbs(n))))
+        return "length " + QByteArray::number(n) + ", ICU reads " + units(whole);
+    const bool oneCharacter =
+        first.size() == 1 || (first.size() == 2 && first[0].isHighSurrogate());
+    // U+FFFD has a code of its own, 84 31 A4 37.
+    const bool replaced =
+        first == QString(QChar(0xFFFD)) && in.first(qAbs(n)) != "\x84\x31\xA4\x37";
+    if (n > 0 && (!oneCharacter || replaced))
+        return "length " + QByteArray::number(n) + ", ICU reads " + units(first);
+    // Cut short by the end, the bytes are dropped, and only then.
+    const int cut = Gb18030::characterLength(seq.constData(), seq.size());
+    if ((cut == 0) != (icuDecode(seq).isEmpty()) || (cut != 0 && cut != n))
+        return "at the end, length " + QByteArray::number(cut) + ", ICU reads " +
+               units(icuDecode(seq));
+    return QByteArray();
+}
+
+} // namespace
+
+// Every one- and two-byte sequence; every byte after a lead and the first of
+// a four-byte code's digits; every last byte of four-byte codes around the
+// edges; and every four-byte code of the standard's form.
+void TestGb18030::characterLengthAsIcu()
+{
+    QList<QByteArray> sequences;
+    for (int b0 = 0; b0 <= 0xFF; ++b0) {
+        sequences << bytesOf({b0});
+        for (int b1 = 0; b1 <= 0xFF; ++b1)
+            sequences << bytesOf({b0, b1});
+    }
+    for (int b0 : {0x81, 0x84, 0x85, 0x8F, 0x90, 0xE3, 0xE4, 0xFE})
+        for (int b1 : {0x30, 0x31, 0x32, 0x39})
+            for (int b2 = 0; b2 <= 0xFF; ++b2) {
+                sequences << bytesOf({b0, b1, b2});
+                for (int b3 : {0x00, 0x2F, 0x30, 0x39, 0x3A, 0x7F, 0x80, 0x81, 0xFE, 0xFF})
+                    sequences << bytesOf({b0, b1, b2, b3});
+            }
+    for (const QByteArray& seq : std::as_const(sequences)) {
+        const QByteArray wrong = lengthDisagreement(seq);
+        if (!wrong.isEmpty())
+            QFAIL(qPrintable(hex(seq) + ": " + wrong));
+    }
+    // Each four-byte code of the form, by whole chunks: ICU's U+FFFD where
+    // the length is negative, one character where it is 4.
+    QByteArray chunk;
+    for (int b0 = 0x81; b0 <= 0xFE; ++b0) {
+        for (int b1 = 0x30; b1 <= 0x39; ++b1) {
+            chunk.clear();
+            for (int b2 = 0x81; b2 <= 0xFE; ++b2)
+                for (int b3 = 0x30; b3 <= 0x39; ++b3)
+                    chunk += bytesOf({b0, b1, b2, b3});
+            const QString icu = icuDecode(chunk);
+            qsizetype at = 0;
+            for (qsizetype i = 0; i < chunk.size(); i += 4) {
+                const int n = Gb18030::characterLength(chunk.constData() + i, 4);
+                const bool replaced =
+                    icu.at(at) == QChar(0xFFFD) && chunk.sliced(i, 4) != "\x84\x31\xA4\x37";
+                if (qAbs(n) != 4 || (n < 0) != replaced)
+                    QFAIL(
+                        qPrintable(hex(chunk.sliced(i, 4)) + ": length " + QByteArray::number(n)));
+                at += icu.at(at).isHighSurrogate() ? 2 : 1;
+            }
+            QCOMPARE(at, icu.size());
+        }
+    }
+}
+
+void TestGb18030::linesAndColumnsAsIcu_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("hanzi and four-byte codes")
+        << bytesOf({0xC4, 0xE3, 0x81, 0x30, 0x81, 0x30, 0x90, 0x30, 0x81, 0x30, 'x'});
+    QTest::newRow("lead byte before LF") << bytesOf({'a', 0x81, '\n', 'x', 'y'});
+    QTest::newRow("lead byte before CR") << bytesOf({'a', 0x81, '\r', 'x'});
+    QTest::newRow("lead and digit before LF") << bytesOf({0x81, 0x30, '\n', 'x'});
+    QTest::newRow("three bytes of four before CR LF")
+        << bytesOf({0x81, 0x30, 0x81, '\r', '\n', 'x'});
+    QTest::newRow("lead, FF") << bytesOf({0x81, 0xFF, 'x', 0xFF, 'x'});
+    QTest::newRow("lead before a comma") << bytesOf({'"', 0xB0, '"', ',', 'x'});
+    QTest::newRow("unassigned four-byte code") << bytesOf({0x84, 0x31, 0xA5, 0x30, 'x'});
+}
+
+// The place of each ASCII byte that starts a character, counted in what ICU
+// reads up to it.
+void TestGb18030::linesAndColumnsAsIcu()
+{
+    QFETCH(QByteArray, bytes);
+    const QByteArray file = "\"2003-12-24\"\r\n" + bytes + "\r\n";
+    Catalogue::Locator locator(file);
+    for (qsizetype offset = 0; offset < file.size(); ++offset) {
+        // Bytes that start a character whatever comes before them.
+        const uchar c = uchar(file[offset]);
+        const bool trail = c >= 0x40 && offset > 0 && uchar(file[offset - 1]) >= 0x81;
+        if (c >= 0x80 || c == '\n' || c == '\r' || (c >= '0' && c <= '9') || trail)
+            continue;
+        const QString read = icuDecode(file.first(offset + 1)).chopped(1);
+        int line = 1, column = 1;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (read[i] == u'\n' ||
+                (read[i] == u'\r' && (i + 1 == read.size() || read[i + 1] != u'\n'))) {
+                ++line;
+                column = 1;
+            } else if (read[i] != u'\r' && !read[i].isLowSurrogate()) {
+                ++column;
+            }
+        }
+        const Catalogue::LineColumn at = locator.at(offset);
+        if (at.line != line || at.column != column)
+            QFAIL(qPrintable(QStringLiteral("offset %1: line %2 column %3 instead of %4 and %5")
+                                 .arg(offset)
+                                 .arg(at.line)
+                                 .arg(at.column)
+                                 .arg(line)
+                                 .arg(column)));
     }
 }
 
