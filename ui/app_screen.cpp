@@ -14,7 +14,8 @@
 #include <QTimer>
 
 AppScreen::AppScreen(State& state, QObject* parent)
-    : QObject(parent), m_state(state), m_recovery(state), m_exit([] { QCoreApplication::exit(0); })
+    : QObject(parent), m_state(state), m_recovery(state), m_ahead(state, *this),
+      m_exit([] { QCoreApplication::exit(0); })
 {
     m_recovery.tellFailuresTo(*this, *this);
 }
@@ -41,9 +42,7 @@ AppScreen::~AppScreen()
     delete m_main;
     delete m_editor;
     delete m_find;
-    delete m_ahead.main;
-    delete m_ahead.editor;
-    delete m_ahead.find;
+    m_ahead.discard();
 }
 
 Answer AppScreen::message(MsgIcon icon, MsgButtons buttons, const QString& text,
@@ -143,12 +142,55 @@ void AppScreen::Form2_Close()
         e->Form2_Close();
 }
 
+void AppScreen::showSplash()
+{
+    if (m_ended)
+        return;
+    if (m_splash)
+        m_splash->deleteLater();
+    // The timer runs from creation and show() may run the event loop (a busy
+    // display): the load can hand over and close this splash before show()
+    // returns.
+    const QPointer<Form0> splash = new Form0([this] { Form0Load(m_state, *this); });
+    m_splash = splash;
+    // The windows are built while the splash waits for its tick, once it is
+    // on the screen. Only the first load: a later splash saves.
+    if (m_state.SplashMode == 0 && !m_main)
+        connect(splash, &Form0::firstPainted, &m_ahead, &WindowsAhead::start, Qt::QueuedConnection);
+    splash->show();
+    if (splash && splash == m_splash)
+        splash->raise();
+}
+
+void AppScreen::closeSplash()
+{
+    if (m_splash) {
+        Form0* s = m_splash;
+        m_splash = nullptr;
+        s->hide();
+        s->deleteLater();
+    }
+}
+
+void AppScreen::createHiddenWindows()
+{
+    if (m_ended)
+        return;
+    if (!m_find) {
+        m_find = m_ahead.takeFind();
+        if (m_findSkin)
+            m_find->applySkin(*m_findSkin);
+    }
+    if (!m_editor)
+        m_editor = m_ahead.takeEditor();
+}
+
 void AppScreen::showMain()
 {
     if (m_ended)
         return;
     if (!m_main) {
-        m_main = takeAhead(m_ahead.main);
+        m_main = m_ahead.takeMain();
         connect(m_main, &Form1::unloadRequested, this, [this] {
             // Ending the program closes nothing through here.
             if (!m_ended)
@@ -180,9 +222,7 @@ void AppScreen::endProgram()
     if (m_splash)
         m_splash->timer()->stop();
     // Built ahead for a load that never handed over: no window is left.
-    delete m_ahead.main;
-    delete m_ahead.editor;
-    delete m_ahead.find;
+    m_ahead.discard();
     if (m_exit)
         m_exit();
 }

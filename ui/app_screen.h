@@ -4,12 +4,12 @@
 #include "recovery.h"
 #include "skins.h"
 #include "state.h"
+#include "windows_ahead.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -94,34 +94,13 @@ public:
     void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
 
 private:
-    // One step of building the main, editor and find windows while the
-    // splash window of the load waits for its tick. The load adopts them; if
-    // the program ends first, they go unseen.
-    void buildAhead();
-    std::array<QWidget*, 3> aheadWindows() const;
-    // The window built ahead, handed over once; a new one when none was.
-    template <typename W> W* takeAhead(QPointer<W>& ahead)
-    {
-        W* w = ahead ? ahead.data() : new W(m_state, *this);
-        ahead = nullptr;
-        return w;
-    }
-
     State& m_state;
     RecoveryKeeper m_recovery;
+    WindowsAhead m_ahead;
     QPointer<Form0> m_splash;
     QPointer<Form1> m_main;
     QPointer<QWidget> m_editor;
     QPointer<Form3> m_find;
-    struct Ahead
-    {
-        QPointer<Form1> main;
-        QPointer<Form2> editor;
-        QPointer<Form3> find;
-        bool dressed = false;
-        int rendered = 0; // of main, find, editor
-        bool ready = false;
-    } m_ahead;
     std::optional<FindSkin> m_findSkin;
     bool m_ended = false;
     std::function<void()> m_exit;

@@ -15,7 +15,7 @@
 Form0::Form0(std::function<void()> load, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus),
-      m_load(std::move(load)), m_raw(LoadRawPicture(QStringLiteral(":/Splash.jpg")))
+      m_load(std::move(load)), m_raw(RawPicture(QStringLiteral(":/Splash.jpg")))
 {
     setObjectName(QStringLiteral("Form0"));
     if (m_raw.isNull())

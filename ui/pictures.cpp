@@ -1,9 +1,14 @@
 #include "pictures.h"
 
-#include "raw_pictures.h"
+#include "raw_picture.h"
 
 #include <QGuiApplication>
 #include <QPixmapCache>
+#include <QResource>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <cstring>
 
 static QPixmap loadUncached(const QString& path, bool sharp)
 {
@@ -17,7 +22,7 @@ static QPixmap loadUncached(const QString& path, bool sharp)
             }
         }
     }
-    const QImage raw = LoadRawPicture(path);
+    const QImage raw = RawPicture(path);
     if (!raw.isNull())
         return QPixmap::fromImage(raw);
     return QPixmap(path);
@@ -37,15 +42,31 @@ QPixmap LoadPicture(const QString& path)
     return picture;
 }
 
-QImage LoadRawPicture(const QString& path)
+QImage RawPicture(const QString& path)
 {
-    if (qApp && qApp->devicePixelRatio() > 1.0)
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || (qApp && qApp->devicePixelRatio() > 1.0))
         return {};
-    for (int i = 0; i < RawPictureCount; ++i) {
-        const RawPicture& raw = RawPictures[i];
-        if (path == QStringView(raw.path))
-            return QImage(reinterpret_cast<const uchar*>(raw.pixels), raw.width, raw.height,
-                          raw.width * 4, QImage::Format_RGB32);
-    }
-    return {};
+    // ":/form2/Form2.jpg" has its raw pixels, if any, in ":/raw/form2/Form2.rgb32".
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (!path.startsWith(QLatin1String(":/")) || dot < 2)
+        return {};
+    const QResource resource(QStringLiteral(":/raw/") + path.mid(2, dot - 2) +
+                             QStringLiteral(".rgb32"));
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() < qint64(sizeof(RawPictureHeader)))
+        return {};
+    RawPictureHeader header;
+    std::memcpy(&header, resource.data(), sizeof header);
+    const qint64 width = qFromLittleEndian(header.width);
+    const qint64 height = qFromLittleEndian(header.height);
+    if (std::memcmp(header.magic, RawPictureMagic, sizeof header.magic) != 0 ||
+        resource.size() != qint64(sizeof header) + width * height * 4)
+        return {};
+    const uchar* pixels = resource.data() + sizeof header;
+    const QImage image(pixels, int(width), int(height), int(width * 4), QImage::Format_RGB32);
+    // QImage wants its rows aligned to a pixel, which the resource compiler
+    // does not promise.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0)
+        return image.copy();
+    return image;
 }

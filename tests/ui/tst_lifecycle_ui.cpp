@@ -68,18 +68,20 @@ private slots:
         QCOMPARE(drawn, jpeg);
     }
 
-    // Every JPEG of one scale comes as the pixels decoded at build time, and
-    // they are the JPEG's own to the pixel.
+    // Every JPEG of one scale loads as the JPEG's own pixels. Only the
+    // splash's also comes as raw pixels decoded at build time, the same to
+    // the pixel; the others are decoded when first asked for.
     void everyPictureLoadsAsItsJpeg_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("raw");
         QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg")}, QDir::Files,
                         QDirIterator::Subdirectories);
         int rows = 0;
         while (it.hasNext()) {
             const QString path = it.next();
             if (!path.contains(QLatin1String("@2x"))) {
-                QTest::newRow(qPrintable(path)) << path;
+                QTest::newRow(qPrintable(path)) << path << (path == QLatin1String(":/Splash.jpg"));
                 ++rows;
             }
         }
@@ -88,11 +90,13 @@ private slots:
     void everyPictureLoadsAsItsJpeg()
     {
         QFETCH(QString, path);
-        const QImage raw = LoadRawPicture(path);
-        QVERIFY(!raw.isNull());
+        QFETCH(bool, raw);
         const QImage jpeg = QImage(path).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!jpeg.isNull());
-        QCOMPARE(raw, jpeg);
+        const QImage pixels = RawPicture(path);
+        QCOMPARE(!pixels.isNull(), raw);
+        if (raw)
+            QCOMPARE(pixels, jpeg);
         QCOMPARE(LoadPicture(path).toImage().convertToFormat(QImage::Format_RGB32), jpeg);
     }
 
