@@ -72,7 +72,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_WERROR=ON \
 nice cmake --build "$build" -j "$jobs" --target mirelda mirelda_console
 
 # The DLLs a program or library names, found among Qt's and MinGW's.
-dll_dirs=("$qt/bin" "/usr/lib/gcc/$triple/$($triple-gcc-posix -dumpversion)-posix" "/usr/$triple/lib")
+dll_dirs=("$qt/bin" "/usr/lib/gcc/$triple/$($triple-gcc-posix -dumpversion)" "/usr/$triple/lib")
 dlls_of() {
     "$triple-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p' | while read -r name; do
         for d in "${dll_dirs[@]}"; do
@@ -105,6 +105,8 @@ while :; do
     done < <(find "$folder" -name '*.exe' -o -name '*.dll' | while read -r f; do dlls_of "$f"; done | sort -u)
     [ "$added" -eq 0 ] && break
 done
+# No symbols a user could use: a third of the size.
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --strip-unneeded {} +
 qt_src=$(ls -d "$cache"/src/qt6-base-*/ | head -n 1)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$qt_src/LICENSES/GPL-3.0-only.txt" \
     "$qt_src/LICENSES/GPL-2.0-only.txt" "$folder/licences/"
@@ -115,7 +117,8 @@ here; it builds on GPL-3.0-only.txt). Qt's source is Debian's package
 qt6-base; replace the Qt6*.dll files with your own build to use another Qt.
 The MinGW-w64 run-time libraries (libstdc++-6.dll, libgcc_s_seh-1.dll:
 GPL 3 with the GCC Runtime Library Exception; libwinpthread-1.dll: MIT and
-BSD licences) are Debian's packages of GCC and MinGW-w64; their texts follow.
+BSD licences) come from Debian's packages of GCC and MinGW-w64, whose
+copyright files follow.
 EOF
 for pkg in gcc-mingw-w64-base mingw-w64-common; do
     [ -f "/usr/share/doc/$pkg/copyright" ] && cp "/usr/share/doc/$pkg/copyright" "$folder/licences/$pkg.txt"
