@@ -1,5 +1,6 @@
 #include "csv.h"
 
+#include "gb18030.h"
 #include "utf8.h"
 
 #include <QStringDecoder>
@@ -348,13 +349,23 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
     // text: the decoder must not drop it as well.
     constexpr auto flags =
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
-    QStringDecoder dec = encoding == Encoding::Gb18030 ? QStringDecoder("GB18030", flags)
-                         : encoding == Encoding::Utf16Le
-                             ? QStringDecoder(QStringDecoder::Utf16LE, flags)
-                             : QStringDecoder(QStringDecoder::Utf16BE, flags);
-    *text = dec.decode(bytes);
-    const bool cut = encoding != Encoding::Gb18030 && bytes.size() % 2 != 0;
-    if (dec.hasError() || cut) {
+    bool bad = false;
+    if (encoding == Encoding::Gb18030) {
+        // From the tables compiled in: Qt has GB18030 only where it has ICU.
+        *text = Gb18030::decode(bytes);
+        for (qsizetype i = 0; i < bytes.size() && !bad;) {
+            const int n = Gb18030::characterLength(bytes.data() + i, bytes.size() - i);
+            bad = n <= 0; // malformed, or cut short by the end
+            i += n;
+        }
+    } else {
+        QStringDecoder dec(encoding == Encoding::Utf16Le ? QStringDecoder::Utf16LE
+                                                         : QStringDecoder::Utf16BE,
+                           flags);
+        *text = dec.decode(bytes);
+        bad = dec.hasError() || bytes.size() % 2 != 0;
+    }
+    if (bad) {
         const qsizetype at = text->indexOf(QChar(Replacement));
         *error = {0, 0, notEncodingReason(encoding)};
         locate(*text, at < 0 ? text->size() : at, &error->line, &error->column);
@@ -489,7 +500,7 @@ QByteArray encode(const QString& text, Encoding encoding)
     case Encoding::Utf8:
         return bomOf(encoding).toByteArray() + text.toUtf8();
     case Encoding::Gb18030:
-        return QStringEncoder("GB18030", QStringEncoder::Flag::Stateless).encode(text);
+        return Gb18030::encode(text);
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         QStringEncoder enc(encoding == Encoding::Utf16Le ? QStringEncoder::Utf16LE

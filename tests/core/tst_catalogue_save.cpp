@@ -76,6 +76,10 @@ private slots:
         if (backupExisted)
             writeFile("Backup.txt", oldBackup);
         const QStringList before = dirEntries();
+#ifdef Q_OS_WIN
+        if (protect == u".")
+            QSKIP("A folder's read-only attribute refuses nothing on Windows");
+#endif
         if (!protect.isEmpty())
             clearWriteBits(protect);
 
@@ -185,6 +189,14 @@ private slots:
             QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
             QCOMPARE(readFile("Anime.ini"), oldCatalogue);
             QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
+            // The old backup's second name cannot go while the file is held;
+            // the next save takes it away.
+            if (held == u"Backup.txt" && dirEntries().size() == 3) {
+                QCOMPARE(dirEntries().value(2), QStringLiteral("Backup.txt.previous"));
+                ScriptedScreen again;
+                SaveDatabase(here(*s), again);
+                QCOMPARE(again.log, QStringList{"endProgram"});
+            }
         }
         QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
     }
