@@ -5,6 +5,8 @@
 ; -DOUTFILE=<setup.exe>, after scripts/windows.sh has listed the folder's files
 ; as <folder>.nsh.
 Unicode true
+; 64-bit, as the program is.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
