@@ -163,9 +163,16 @@ export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")"
 wineboot -i >/dev/null 2>&1 || true
 
 say "Test suites under Wine"
-mapfile -t suites < <(cd tests/core && ls tst_*.cpp | sed 's/\.cpp$//')
-nice cmake --build "$build" -j "$jobs" --target "${suites[@]}" tst_command_line
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" -L core --output-on-failure -j 1
+# The suites that build for Windows and whose fixtures need no ICU (the
+# others make their GBK samples with Qt's ICU converters, or use fork(),
+# FIFOs and mounts).
+suites=(tst_catalogue_save tst_csv_import)
+nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j 1 \
+    -R "^($(
+        IFS='|'
+        echo "${suites[*]}"
+    ))\$"
 
 say "The commands under Wine against Linux"
 "$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/mirelda-cli.exe"
