@@ -1,6 +1,7 @@
 #include "cli_support.h"
 
 #include "catalogue_file.h"
+#include "console.h"
 #include "native_paths.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@ namespace Cli {
 
 void printTo(FILE* stream, const QString& text)
 {
+    if (Console::write(stream, NativePaths::shown(text)))
+        return;
     const QByteArray bytes = NativePaths::shown(text).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);

@@ -2,6 +2,7 @@
 #include "app_setup.h"
 #include "catalogue_lock.h"
 #include "command_line.h"
+#include "console.h"
 #include "end_signals.h"
 #include "lifecycle.h"
 #include "state.h"
@@ -15,8 +16,10 @@
 int main(int argc, char* argv[])
 {
     // With arguments the program is a command-line tool: no display, no window.
-    if (argc > 1)
+    if (argc > 1) {
+        Console::attach();
         return RunCommandLine(argc, argv);
+    }
 
     // The lock's sync to the disk runs while the interface starts.
     auto lockAhead = std::make_unique<CatalogueLockAhead>(QDir::currentPath());

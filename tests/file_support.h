@@ -9,7 +9,9 @@
 #include <QtTest/QTest>
 
 #include <memory>
+#ifdef Q_OS_LINUX
 #include <sys/mount.h>
+#endif
 
 // The whole file, or "<missing>" when it cannot be read.
 inline QByteArray ReadFileBytes(const QString& path)
@@ -60,18 +62,25 @@ public:
     SmallDisk(const QString& path, const char* size) : m_path(QFile::encodeName(path))
     {
         const QByteArray options = QByteArray("size=") + size;
+#ifdef Q_OS_LINUX
         m_mounted = QDir().mkpath(path) &&
                     mount("tmpfs", m_path.constData(), "tmpfs", 0, options.constData()) == 0;
+#endif
     }
     ~SmallDisk()
     {
+#ifdef Q_OS_LINUX
         if (m_mounted)
             umount(m_path.constData());
+#endif
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool mounted() const { return m_mounted; }
+    bool mounted() const
+    {
+        return m_mounted;
+    }
     // Takes all the room that is left with the file "filler", or gives it back.
     void fill(bool full) const
     {

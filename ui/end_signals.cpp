@@ -1,5 +1,90 @@
 #include "end_signals.h"
 
+#ifdef Q_OS_WIN
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSemaphore>
+
+#include <memory>
+#include <utility>
+#include <windows.h>
+
+namespace {
+
+struct Ending
+{
+    QPointer<QObject> context;
+    std::function<void()> finish;
+    bool done = false;
+
+    // Once, on the GUI thread.
+    void run()
+    {
+        if (std::exchange(done, true))
+            return;
+        finish();
+    }
+};
+
+Ending* g_ending = nullptr;
+
+// Windows ends the process as soon as WM_ENDSESSION has been answered: the
+// work is done before it is. Qt reports the question before it
+// (commitDataRequest); this catches the end itself when no question came.
+class SessionEndFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "windows_generic_MSG" || !g_ending)
+            return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->message == WM_ENDSESSION && msg->wParam)
+            g_ending->run();
+        return false;
+    }
+};
+
+// Runs on a thread of its own. For the console's close, log-off and shutdown
+// the process ends when this returns, so it waits (up to the five seconds
+// Windows gives) for the GUI thread to have finished.
+BOOL WINAPI onConsoleEnd(DWORD)
+{
+    if (!g_ending || !g_ending->context)
+        return FALSE;
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        g_ending->context,
+        [done] {
+            g_ending->run();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    done->tryAcquire(1, 4500);
+    return TRUE;
+}
+
+} // namespace
+
+void WatchEndSignals(QObject* context, std::function<void()> finish)
+{
+    if (g_ending)
+        return;
+    g_ending = new Ending{context, std::move(finish)};
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(
+            app, &QGuiApplication::commitDataRequest, context,
+            [](QSessionManager&) { g_ending->run(); }, Qt::DirectConnection);
+        static SessionEndFilter filter;
+        app->installNativeEventFilter(&filter);
+    }
+    ::SetConsoleCtrlHandler(onConsoleEnd, TRUE);
+}
+
+#else
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -40,3 +125,5 @@ void WatchEndSignals(QObject* context, std::function<void()> finish)
     sigaction(SIGHUP, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+
+#endif

@@ -6,8 +6,13 @@
 #include <QLockFile>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include <thread>
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 // Saving never damages the catalogue: every failure leaves both files as they
 // were, and what interrupted saves left behind goes.
@@ -71,6 +76,10 @@ private slots:
         if (backupExisted)
             writeFile("Backup.txt", oldBackup);
         const QStringList before = dirEntries();
+#ifdef Q_OS_WIN
+        if (protect == u".")
+            QSKIP("A folder's read-only attribute refuses nothing on Windows");
+#endif
         if (!protect.isEmpty())
             clearWriteBits(protect);
 
@@ -94,6 +103,7 @@ private slots:
         QCOMPARE(s->RecCount, 4000);    // the catalogue in memory is untouched
     }
 
+#ifndef Q_OS_WIN
     // A real write error from the system: the process may not grow a file past
     // a limit, as on a disk that is full.
     void saveFailsOnFileSizeLimit()
@@ -126,6 +136,72 @@ private slots:
     // A disk that is really full: a small tmpfs, where the system allows it.
     // A file small enough to sit in a write buffer fails only when the buffer
     // is flushed.
+#else
+    // A file another program holds open without letting it be replaced (an
+    // editor, Excel, a virus scan) is waited for a while; held on, the save
+    // fails and changes nothing.
+    void saveWaitsForAHeldFile_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("heldFor"); // ms; -1: until the save is over
+        QTest::addColumn<bool>("saved");
+
+        QTest::newRow("Anime.ini, let go soon") << "Anime.ini" << 600 << true;
+        QTest::newRow("Backup.txt, let go soon") << "Backup.txt" << 600 << true;
+        QTest::newRow("Anime.ini, held on") << "Anime.ini" << -1 << false;
+        QTest::newRow("Backup.txt, held on") << "Backup.txt" << -1 << false;
+    }
+
+    void saveWaitsForAHeldFile()
+    {
+        QFETCH(QString, held);
+        QFETCH(int, heldFor);
+        QFETCH(bool, saved);
+
+        const QByteArray oldCatalogue = manyRecords(20);
+        writeFile("Anime.ini", oldCatalogue);
+        writeFile("Backup.txt", "the backup before");
+        const HANDLE h = ::CreateFileW(
+            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(p(held)).utf16()),
+            GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(h != INVALID_HANDLE_VALUE);
+        std::thread release;
+        if (heldFor >= 0)
+            release = std::thread([h, heldFor] {
+                ::Sleep(DWORD(heldFor));
+                ::CloseHandle(h);
+            });
+
+        auto s = sampleCatalogue();
+        ScriptedScreen screen;
+        SaveDatabase(here(*s), screen);
+        if (release.joinable())
+            release.join();
+        else
+            ::CloseHandle(h);
+
+        if (saved) {
+            QCOMPARE(screen.log, QStringList{"endProgram"});
+            QCOMPARE(readFile("Anime.ini"), sampleCatalogueBytes());
+            QCOMPARE(readFile("Backup.txt"), oldCatalogue);
+        } else {
+            QCOMPARE(screen.log, QStringList({"message:输出异常", "showMain", "closeSplash"}));
+            QCOMPARE(readFile("Anime.ini"), oldCatalogue);
+            QCOMPARE(readFile("Backup.txt"), QByteArray("the backup before"));
+            // The old backup's second name cannot go while the file is held;
+            // the next save takes it away.
+            if (held == u"Backup.txt" && dirEntries().size() == 3) {
+                QCOMPARE(dirEntries().value(2), QStringLiteral("Backup.txt.previous"));
+                ScriptedScreen again;
+                SaveDatabase(here(*s), again);
+                QCOMPARE(again.log, QStringList{"endProgram"});
+            }
+        }
+        QCOMPARE(dirEntries(), QStringList({"Anime.ini", "Backup.txt"}));
+    }
+#endif
+
     void saveFailsOnFullDisk_data()
     {
         QTest::addColumn<int>("records");
