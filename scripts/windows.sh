@@ -166,7 +166,7 @@ say "Test suites under Wine"
 # The suites that build for Windows and whose fixtures need no ICU (the
 # others make their GBK samples with Qt's ICU converters, or use fork(),
 # FIFOs and mounts).
-suites=(tst_catalogue_save tst_csv_import)
+suites=(tst_catalogue_save tst_import)
 nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j 1 \
     -R "^($(
