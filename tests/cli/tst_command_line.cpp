@@ -195,8 +195,9 @@ private slots:
                               "条记录的第 8 个字段（简介）");
         QTest::newRow("export damaged file")
             << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");
-        QTest::newRow("import bad value") << QStringList{"import", "bad.csv", "empty"} << 1
-                                          << QStringLiteral("bad.csv：第 3 行第 3 列：碟数“100”");
+        QTest::newRow("import bad value")
+            << QStringList{"import", "bad.csv", "empty"} << 1
+            << QStringLiteral("bad.csv：第 3 行 B 列（碟数）：碟数“100”");
         QTest::newRow("import missing csv") << QStringList{"import", "none.csv", "empty"} << 1
                                             << QStringLiteral("none.csv：找不到文件");
         QTest::newRow("unknown import encoding")
@@ -211,7 +212,7 @@ private slots:
             << QStringList{"export", "--strict"} << 2 << QStringLiteral("--strict");
         QTest::newRow("import forced to the wrong encoding")
             << QStringList{"import", "--encoding", "utf-8", "gbk.csv", "empty"} << 1
-            << QStringLiteral("gbk.csv：第 1 行第 3 列：不是 UTF-8 编码的文字");
+            << QStringLiteral("gbk.csv：第 1 行 A 列：不是 UTF-8 编码的文字");
     }
     void exitStatus()
     {
@@ -600,8 +601,8 @@ private slots:
         QVERIFY(r.out.isEmpty());
         const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
-        for (const char* place :
-             {"第 3 行第 4 列", "第 5 行第 10 列", "第 6 行第 12 列", "第 6 行第 18 列"})
+        for (const char* place : {"第 3 行 B 列（载体）：", "第 5 行 C 列（碟数）：",
+                                  "第 6 行 D 列（等级）：", "第 6 行 E 列（位置）："})
             QVERIFY2(r.err.contains(QStringLiteral("csv_three_bad_rows.csv：") +
                                     QString::fromUtf8(place)),
                      qPrintable(r.err));

@@ -29,7 +29,7 @@ QStringList recordsRepr(const State& s)
     return out;
 }
 
-// "line:column" of every error shown.
+// "row:column" of every error shown.
 QStringList places(const ImportErrors& errors)
 {
     QStringList out;
@@ -149,46 +149,45 @@ private slots:
         QTest::newRow("line break in title")
             << row3("\"a\nb\",,,,,,,,\r\n") << 4 << 1 << QStringLiteral("片名不能换行");
         QTest::newRow("line break in genre")
-            << row3("a,,,\"x\r\ny\",,,,,\r\n") << 4 << 5 << QStringLiteral("类型不能换行");
+            << row3("a,,,\"x\r\ny\",,,,,\r\n") << 4 << 4 << QStringLiteral("类型不能换行");
         QTest::newRow("media not in the list")
-            << row3("a,DVD,,,,,,,\r\n") << 4 << 3 << QStringLiteral("载体“DVD”");
+            << row3("a,DVD,,,,,,,\r\n") << 4 << 2 << QStringLiteral("载体“DVD”");
         QTest::newRow("rating of five stars")
-            << row3("a,,,,★★★★★,,,,\r\n") << 4 << 6 << QStringLiteral("等级");
+            << row3("a,,,,★★★★★,,,,\r\n") << 4 << 5 << QStringLiteral("等级");
         QTest::newRow("rating with spaces around it")
-            << row3("a,,,, ★★★ ,,,,\r\n") << 4 << 6 << QStringLiteral("空格");
+            << row3("a,,,, ★★★ ,,,,\r\n") << 4 << 5 << QStringLiteral("空格");
         QTest::newRow("location E")
-            << row3("a,,,,,E,,,\r\n") << 4 << 7 << QStringLiteral("位置“E”");
+            << row3("a,,,,,E,,,\r\n") << 4 << 6 << QStringLiteral("位置“E”");
         QTest::newRow("100 discs")
-            << row3("a,,100,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,100,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("negative discs")
-            << row3("a,,-1,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,-1,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("fractional discs")
-            << row3("a,,2.5,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,2.5,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("a dot alone")
-            << row3("a,,.,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,.,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("discs holding a placeholder")
-            << row3("a,,%2%1,,,,,,\r\n") << 4 << 4 << QStringLiteral("碟数“%2%1”应为 0 到 99");
+            << row3("a,,%2%1,,,,,,\r\n") << 4 << 3 << QStringLiteral("碟数“%2%1”应为 0 到 99");
         QTest::newRow("discs as words")
-            << row3("a,,三,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
-        QTest::newRow("waiting 2")
-            << row3("a,,,,,,,,2\r\n") << 4 << 10 << QStringLiteral("等待“2”");
+            << row3("a,,三,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
+        QTest::newRow("waiting 2") << row3("a,,,,,,,,2\r\n") << 4 << 9 << QStringLiteral("等待“2”");
         QTest::newRow("waiting yes")
-            << row3("a,,,,,,,,yes\r\n") << 4 << 10 << QStringLiteral("等待");
+            << row3("a,,,,,,,,yes\r\n") << 4 << 9 << QStringLiteral("等待");
         QTest::newRow("more fields than columns")
-            << row3("a,,,,,,,,0,extra\r\n") << 4 << 12 << QStringLiteral("多");
+            << row3("a,,,,,,,,0,extra\r\n") << 4 << 10 << QStringLiteral("多");
         QTest::newRow("text after the closing quote")
-            << row3("\"a\"b,,,,,,,,\r\n") << 4 << 4 << QStringLiteral("结束引号之后");
+            << row3("\"a\"b,,,,,,,,\r\n") << 4 << 1 << QStringLiteral("结束引号之后");
         QTest::newRow("bad value after a multi-line synopsis")
             << Header + "a,,,,,,\"1\r\n2\r\n3\",,0\r\nb,,,,,,,,x\r\n"
-            << 5 << 10 << QStringLiteral("等待");
+            << 3 << 9 << QStringLiteral("等待");
         QTest::newRow("column twice")
-            << QByteArray("片名,title\r\na,b\r\n") << 1 << 4 << QStringLiteral("同一项");
+            << QByteArray("片名,title\r\na,b\r\n") << 1 << 2 << QStringLiteral("同一项");
         QTest::newRow("synonym of a column already there")
-            << QByteArray("等级,星级\r\n,\r\n") << 1 << 4 << QStringLiteral("同一项（等级）");
+            << QByteArray("等级,星级\r\n,\r\n") << 1 << 2 << QStringLiteral("同一项（等级）");
         QTest::newRow("no known column") << QByteArray("name,count\r\na,1\r\n") << 1 << 1
                                          << QStringLiteral("不认得的列名“name”");
         QTest::newRow("values under a column with no name")
-            << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 3 << QStringLiteral("没有列名");
+            << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 2 << QStringLiteral("没有列名");
         QTest::newRow("empty file") << QByteArray() << 0 << 0 << QStringLiteral("空");
         const QByteArray over(FieldRules::MaxShortText + 1, 'x');
         QTest::newRow("title too long")
@@ -196,16 +195,16 @@ private slots:
         QTest::newRow("genre too long")
             << row3(",,,\"" + over + "\",,,,,\r\n") << 4 << 4 << QStringLiteral("类型有 1001");
         QTest::newRow("disc number too long")
-            << row3("a,,,,,,,\"" + over + "\r\n" + over + "\",\r\n") << 4 << 9
+            << row3("a,,,,,,,\"" + over + "\r\n" + over + "\",\r\n") << 4 << 8
             << QStringLiteral("碟号有 2004 个字符，最多 1000 个");
         QTest::newRow("synopsis too long")
             << row3("a,,,,,,\"" + QByteArray(FieldRules::MaxSynopsisText + 1, 'y') + "\",,\r\n")
-            << 4 << 8 << QStringLiteral("简介有 64001 个字符，最多 64000 个");
+            << 4 << 7 << QStringLiteral("简介有 64001 个字符，最多 64000 个");
         QTest::newRow("a value of megabytes in the media column")
-            << row3("a," + QByteArray(3 << 20, 'z') + ",,,,,,,\r\n") << 4 << 3
+            << row3("a," + QByteArray(3 << 20, 'z') + ",,,,,,,\r\n") << 4 << 2
             << QStringLiteral("载体有 3145728 个字符");
         QTest::newRow("media holding an escape sequence")
-            << row3("a,\x1B[2J\x1B]0;x\x07,,,,,,,\r\n") << 4 << 3
+            << row3("a,\x1B[2J\x1B]0;x\x07,,,,,,,\r\n") << 4 << 2
             << QStringLiteral("载体“\\x1B[2J\\x1B]0;x\\x07”不是可选的值");
         QTest::newRow("GB18030 that is not GB18030 either")
             << QByteArray("\x84\x31\x95\x33\xFF\xFF") << 1 << 1 << QStringLiteral("GB18030");
@@ -340,19 +339,19 @@ private slots:
 
         QTest::newRow("three bad rows")
             << TestData(QStringLiteral("csv_three_bad_rows.csv"))
-            << QStringList{"3:4", "5:10", "6:12", "6:18"}
+            << QStringList{"3:2", "5:3", "6:4", "6:5"}
             << QStringList{"载体“DVD-10”", "碟数“100”", "等级“★★★★★”", "位置“E”"};
         // Each unknown column by its place, then the names there are.
         QTest::newRow("unknown columns")
             << TestData(QStringLiteral("csv_unknown_columns.csv"))
-            << QStringList{"1:7", "1:10", "1:0"}
+            << QStringList{"1:3", "1:4", "1:0"}
             << QStringList{"“备注”", "“Price”", "可用的列名：片名（title、标题、名称）"};
         QTest::newRow("a broken header, and nothing said of the values under it")
-            << QByteArray("\"片名\"x,碟数\r\na,1\r\n\"b\"y,2\r\n") << QStringList{"1:5", "3:4"}
+            << QByteArray("\"片名\"x,碟数\r\na,1\r\n\"b\"y,2\r\n") << QStringList{"1:1", "3:1"}
             << QStringList{"结束引号之后", "结束引号之后"};
         QTest::newRow("reader's errors and values' in file order")
             << QByteArray("片名,碟数\r\n\"a\"x,1\r\nb,200\r\n\"c\",\"1\"y\r\n")
-            << QStringList{"2:4", "3:3", "4:8"}
+            << QStringList{"2:1", "3:2", "4:2"}
             << QStringList{"结束引号之后", "碟数“200”", "结束引号之后"};
     }
     void everyErrorAtOnce()
@@ -377,7 +376,7 @@ private slots:
         QCOMPARE(checked.errors.shown.size(), ImportErrors::MaxShown);
         QCOMPARE(checked.errors.more, 260 - ImportErrors::MaxShown);
         // The first hundred in the file's order, both kinds among them.
-        QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:3", "3:4", "4:3"}));
+        QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:2", "3:1", "4:2"}));
         QCOMPARE(checked.errors.shown.last().where.row, 101);
         QVERIFY(checked.errors.text().endsWith(QStringLiteral("……另有 160 处错误未列出")));
     }
