@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Csv::Encoding)
+Q_DECLARE_METATYPE(UnknownColumns)
 
 namespace {
 
@@ -379,6 +380,150 @@ private slots:
         QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:2", "3:1", "4:2"}));
         QCOMPARE(checked.errors.shown.last().where.row, 101);
         QVERIFY(checked.errors.text().endsWith(QStringLiteral("……另有 160 处错误未列出")));
+    }
+
+    // Places as the spreadsheet shows them: a record whose cells hold line
+    // breaks is one row, an empty line is a row, the column is its letter
+    // and, below the header, its name.
+    void placesAsTheSpreadsheetShowsThem_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("first"); // how the first error's message starts
+
+        // Excel's CSV on a Chinese Windows: GBK, no byte-order mark, CR LF
+        // between records and LF for Alt+Enter inside a cell.
+        const QString excel = QStringLiteral("片名,载体,碟数,类型,等级,存放位置,简介\r\n"
+                                             "甲,DVD-9,1,动画,★★★,A-1,\"第一行\n第二行\"\r\n"
+                                             "乙,DVD-5,2,动画,★★,A-2,\"一\n二\n三\"\r\n"
+                                             "丙,DVD-5,1,剧集,★,B,\r\n"
+                                             "丁,DVD-9,3,动画,★★★★,C,\"港版\n缺第3碟\"\r\n"
+                                             "戊,DVD-5,1,动画,★★,D,\"x\ny\"\r\n"
+                                             "己,DVD-5,1,动画,★★,书柜顶,\r\n");
+        QTest::newRow("Excel GBK, line breaks in cells above")
+            << Csv::encode(excel, Csv::Encoding::Gb18030)
+            << QStringLiteral("第 7 行 F 列（存放位置）：位置“书柜顶”不是可选的值");
+        QTest::newRow("an empty line is a row")
+            << QByteArray("片名,碟数\r\n甲,1\r\n\r\n乙,100\r\n")
+            << QStringLiteral("第 4 行 B 列（碟数）：碟数“100”应为 0 到 99 的整数");
+        QTest::newRow("column 27 is AA")
+            << "片名" + QByteArray(26, ',') + "碟数\r\n甲" + QByteArray(26, ',') + "100\r\n"
+            << QStringLiteral("第 2 行 AA 列（碟数）：碟数“100”");
+        QTest::newRow("a column without a name")
+            << QByteArray("片名,,碟数\r\n甲,,1\r\n乙,港版,2\r\n")
+            << QStringLiteral("第 3 行 B 列：这一列首行没有列名，却有值“港版”");
+        QTest::newRow("a quote never closed, below line breaks")
+            << QByteArray("片名,简介\r\n甲,\"一\n二\"\r\n乙,\"没有结束\r\n丙,x\r\n")
+            << QStringLiteral("第 3 行 B 列（简介）：引号开始的值到文件结束都没有结束");
+        QTest::newRow("a byte of no encoding, below line breaks")
+            << Csv::encode(QStringLiteral("片名,载体\r\n甲,\"一\r\n二\"\r\n乙,"),
+                           Csv::Encoding::Gb18030) +
+                   "\xFF\r\n"
+            << QStringLiteral("第 3 行 B 列（载体）：不是 GB18030 编码的文字（也不是 UTF-8）");
+        // The header's own cell is the name: not said twice.
+        QTest::newRow("in the header row") << QByteArray("片名,序号\r\n甲,1\r\n")
+                                           << QStringLiteral("第 1 行 B 列：不认得的列名“序号”");
+    }
+    void placesAsTheSpreadsheetShowsThem()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, first);
+        const CheckedCsv checked = CheckCsvBytes(csv);
+        QVERIFY(!checked.ok());
+        const QString text = checked.errors.shown.first().text();
+        QVERIFY2(text.startsWith(first), qPrintable(text));
+    }
+
+    // What becomes of the columns a list keeps beside the catalogue's.
+    void unknownColumns_data()
+    {
+        QTest::addColumn<UnknownColumns>("rule");
+        QTest::addColumn<QStringList>("synopses"); // of the records, in order
+        QTest::addColumn<QStringList>("errors");   // how each error's message starts
+
+        QTest::newRow("refused") << UnknownColumns::Refuse << QStringList()
+                                 << QStringList{"第 1 行 A 列：不认得的列名“序号”",
+                                                "第 1 行 D 列：不认得的列名“备注”",
+                                                "第 1 行：可用的列名"};
+        QTest::newRow("ignored") << UnknownColumns::Ignore
+                                 << QStringList{"原有的简介", "", "两\r\n行"} << QStringList();
+        // After the synopsis's own text, a line each; empty cells add
+        // nothing, and a double quote becomes an apostrophe as in the editor.
+        QTest::newRow("appended to the synopsis")
+            << UnknownColumns::Synopsis
+            << QStringList{"原有的简介\r\n序号：1\r\n备注：港版", "序号：2\r\n备注：借给'小王'",
+                           "两\r\n行\r\n序号：3"}
+            << QStringList();
+    }
+    void unknownColumns()
+    {
+        QFETCH(UnknownColumns, rule);
+        QFETCH(QStringList, synopses);
+        QFETCH(QStringList, errors);
+        const QByteArray csv = "序号,片名,简介,备注,碟数\r\n"
+                               "1,甲,原有的简介,港版,1\r\n"
+                               "2,乙,,\"借给\"\"小王\"\"\",1\r\n"
+                               "3,丙,\"两\r\n行\",  ,2\r\n";
+        CheckRules rules;
+        rules.unknownColumns = rule;
+        const CheckedCsv checked = CheckCsvBytes(csv, rules);
+        QStringList got;
+        for (const ImportRecord& r : checked.records)
+            got << r.fields[Field::Synopsis].text();
+        QCOMPARE(got, synopses);
+        QCOMPARE(checked.errors.shown.size(), errors.size());
+        for (qsizetype i = 0; i < errors.size(); ++i)
+            QVERIFY2(checked.errors.shown.at(i).text().startsWith(errors.at(i)),
+                     qPrintable(checked.errors.shown.at(i).text()));
+        QCOMPARE(checked.errors.unknownColumns,
+                 rule == UnknownColumns::Refuse ? QStringList({"序号", "备注"}) : QStringList());
+    }
+
+    // What is appended counts toward the synopsis's limit.
+    void appendedSynopsisKeepsToTheLimit()
+    {
+        const int max = FieldRules::MaxTextOf(Field::Synopsis);
+        const QString tail = QStringLiteral("\r\n备注：港版");
+        CheckRules rules;
+        rules.unknownColumns = UnknownColumns::Synopsis;
+        const auto csv = [](qsizetype length) {
+            return "片名,简介,备注\r\n甲," + QByteArray(length, 'x') + ",港版\r\n";
+        };
+        CheckedCsv checked = CheckCsvBytes(csv(max - tail.size()), rules);
+        QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
+        QCOMPARE(checked.records.first().fields[Field::Synopsis].text().size(), max);
+        checked = CheckCsvBytes(csv(max - tail.size() + 1), rules);
+        QCOMPARE(checked.errors.text(),
+                 QStringLiteral("第 2 行：简介加上附加到简介的列有 %1 个字符，最多 %2 个")
+                     .arg(max + 1)
+                     .arg(max));
+    }
+
+    void errorLimit_data()
+    {
+        QTest::addColumn<int>("maxErrors");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("every one") << 0 << 260;
+        QTest::newRow("five") << 5 << 5;
+        QTest::newRow("the usual hundred") << ImportErrors::MaxShown << 100;
+        QTest::newRow("more than there are") << 1000 << 260;
+    }
+    void errorLimit()
+    {
+        QFETCH(int, maxErrors);
+        QFETCH(int, shown);
+        QByteArray csv = "片名,碟数\r\n";
+        for (int i = 0; i < 130; ++i)
+            csv += "a,x\r\n\"b\"c,1\r\n"; // a bad value, then a bad quote
+        CheckRules rules;
+        rules.maxErrors = maxErrors;
+        const CheckedCsv checked = CheckCsvBytes(csv, rules);
+        QCOMPARE(checked.errors.shown.size(), shown);
+        QCOMPARE(checked.errors.count(), 260);
+        // In the file's order, the reader's and the values' together.
+        QCOMPARE(checked.errors.shown.last().where.row, shown + 1);
+        QCOMPARE(checked.errors.text().endsWith(
+                     QStringLiteral("……另有 %1 处错误未列出").arg(260 - shown)),
+                 shown < 260);
     }
 
     // anime_two_records.ini holds 示例片名甲 on DVD-9 with disc number A-07.

@@ -395,6 +395,34 @@ private slots:
         QCOMPARE(rows[0].fields[2].text, QStringLiteral("b"));
     }
 
+    // How a message names a place: columns lettered as spreadsheets do.
+    void placeText_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("text");
+        const QString name = QStringLiteral("存放位置");
+        QTest::newRow("with its header")
+            << 7 << 3 << name << QStringLiteral("第 7 行 C 列（存放位置）");
+        QTest::newRow("no header") << 2 << 1 << QString() << QStringLiteral("第 2 行 A 列");
+        QTest::newRow("Z") << 2 << 26 << QString() << QStringLiteral("第 2 行 Z 列");
+        QTest::newRow("AA") << 2 << 27 << name << QStringLiteral("第 2 行 AA 列（存放位置）");
+        QTest::newRow("AZ") << 2 << 52 << QString() << QStringLiteral("第 2 行 AZ 列");
+        QTest::newRow("BA") << 2 << 53 << QString() << QStringLiteral("第 2 行 BA 列");
+        QTest::newRow("ZZ") << 2 << 702 << QString() << QStringLiteral("第 2 行 ZZ 列");
+        QTest::newRow("AAA") << 2 << 703 << QString() << QStringLiteral("第 2 行 AAA 列");
+        QTest::newRow("the whole row") << 5 << 0 << name << QStringLiteral("第 5 行");
+        QTest::newRow("no one place") << 0 << 3 << name << QString();
+    }
+    void placeText()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, header);
+        QTEST(WhereText(Where{row, column, header}), "text");
+    }
+
     void loneEmptyValueKeepsItsRow()
     {
         QString text;
