@@ -14,12 +14,15 @@ const char Usage[] = R"(用法 / Usage:
       export the catalogue: csv for spreadsheets, html a printable shelf list,
       json for scripts; standard output unless --output is given
   mirelda import [--mode append|replace] [--keep-duplicates] [--encoding ENC]
+                 [--unknown-columns refuse|ignore|synopsis] [--max-errors N]
                  FILE.csv [CATALOGUE]
       从 CSV 或电子表格的“Unicode 文本”导入记录（按列名找列），先备份到 Backup.txt
-      再保存；有错则列出每一处错误，什么都不写。追加时跳过片名、载体、碟号都相同的记录
+      再保存；有错则列出错误的行与列（如“第 7 行 C 列（存放位置）”，行号与电子表格中的
+      一致，首行为第 1 行），什么都不写。追加时跳过片名、载体、碟号都相同的记录
       import records from a CSV file or a spreadsheet's Unicode text (columns
-      found by name), saved after a backup to Backup.txt; every wrong value is
-      listed and nothing is written. An append skips records whose title,
+      found by name), saved after a backup to Backup.txt; wrong values are
+      listed by row and column as the spreadsheet shows them (the header is
+      row 1) and nothing is written. An append skips records whose title,
       media and disc number are already there
   mirelda check [--strict] [CATALOGUE]
       检查碟库文件：记录数与编码，读不出时出错的位置、原因和损坏处之前能读出的记录数，
@@ -56,6 +59,16 @@ CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
   --output FILE                导出到文件 / write the export to FILE
   --mode append|replace        追加到碟库（默认）或取代全部记录 / append (default) or replace all records
   --keep-duplicates            追加时重复的记录也导入 / append duplicates as well
+  --unknown-columns refuse|ignore|synopsis
+                               import 遇到不认得的列名：refuse（默认）报错，什么都不导入；
+                               ignore 略去这些列；synopsis 把每个非空的值以“列名：值”
+                               一行一个附加在简介之后
+                               columns whose names import does not know: refuse (default)
+                               is an error and nothing is imported; ignore leaves them
+                               out; synopsis appends each non-empty value to the synopsis
+                               as "name：value", a line each
+  --max-errors N               import 最多列出 N 处错误，默认 100，0 为全部列出 /
+                               list at most N errors, 100 by default, 0 for all
   --strict                     check 有警告时也以 1 退出 / check exits 1 on warnings too
   --append                     repair FILE 时加入现在的碟库 / repair FILE adds to the catalogue
   -h, --help                   显示本帮助 / show this help

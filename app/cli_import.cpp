@@ -58,7 +58,26 @@ int RunImport(const QCommandLineParser& p, const Cli::Options& o, const QStringL
     if (args.isEmpty() || args.size() > 2)
         return usageError(QStringLiteral("import 需要一个 CSV 文件，和至多一个碟库文件"));
     request.csvPath = args.at(0);
-    if (!importEncodingOf(p.value(o.encoding), request.csvPath, &request.encoding))
+    const QString unknown = p.value(o.unknownColumns).toLower();
+    if (unknown.isEmpty() || unknown == u"refuse")
+        request.rules.unknownColumns = UnknownColumns::Refuse;
+    else if (unknown == u"ignore")
+        request.rules.unknownColumns = UnknownColumns::Ignore;
+    else if (unknown == u"synopsis")
+        request.rules.unknownColumns = UnknownColumns::Synopsis;
+    else
+        return usageError(
+            QStringLiteral("未知的 --unknown-columns“%1”，应为 refuse、ignore 或 synopsis")
+                .arg(p.value(o.unknownColumns)));
+    if (p.isSet(o.maxErrors)) {
+        bool number = false;
+        const int n = p.value(o.maxErrors).toInt(&number);
+        if (!number || n < 0)
+            return usageError(QStringLiteral("--max-errors 应为 0 或正整数（0 列出每一处错误）：%1")
+                                  .arg(p.value(o.maxErrors)));
+        request.rules.maxErrors = n;
+    }
+    if (!importEncodingOf(p.value(o.encoding), request.csvPath, &request.rules.encoding))
         return usageError(QStringLiteral("未知的编码“%1”，应为 auto、utf-8、gb18030、utf-16、"
                                          "utf-16le 或 utf-16be")
                               .arg(p.value(o.encoding)));
@@ -76,6 +95,10 @@ int RunImport(const QCommandLineParser& p, const Cli::Options& o, const QStringL
     if (!ImportCsvFile(request, writer, &errors, &summary)) {
         for (const QString& line : errors.text().split(u'\n'))
             inputError(line);
+        if (!errors.unknownColumns.isEmpty())
+            inputError(QStringLiteral("不认得的列：%1。要略去这些列，加 --unknown-columns ignore；"
+                                      "要把它们的值附加到简介，加 --unknown-columns synopsis")
+                           .arg(errors.unknownColumns.join(u'、')));
         return inputError(QStringLiteral("未导入任何记录，碟库未改动。"));
     }
     printTo(stdout, QStringLiteral("%1：%2\n").arg(path, summary.text()));

@@ -25,12 +25,16 @@ struct Options
     QCommandLineOption output{QStringLiteral("output"), QString(), QStringLiteral("file")};
     QCommandLineOption mode{QStringLiteral("mode"), QString(), QStringLiteral("mode")};
     QCommandLineOption keepDuplicates{QStringLiteral("keep-duplicates"), QString()};
+    QCommandLineOption unknownColumns{QStringLiteral("unknown-columns"), QString(),
+                                      QStringLiteral("rule")};
+    QCommandLineOption maxErrors{QStringLiteral("max-errors"), QString(), QStringLiteral("n")};
     QCommandLineOption strict{QStringLiteral("strict"), QString()};
     QCommandLineOption append{QStringLiteral("append"), QString()};
 
     QList<QCommandLineOption> all() const
     {
-        return {help, version, format, encoding, output, mode, keepDuplicates, strict, append};
+        return {help,           version,        format,    encoding, output, mode,
+                keepDuplicates, unknownColumns, maxErrors, strict,   append};
     }
 };
 

@@ -42,8 +42,10 @@ int RunCommandLine(int argc, char* argv[])
     // An option of another subcommand is a usage error, in this order.
     if (!isExport && (p.isSet(o.format) || p.isSet(o.output)))
         return usageError(QStringLiteral("--format 与 --output 只用于 export"));
-    if (!isImport && (p.isSet(o.mode) || p.isSet(o.keepDuplicates)))
-        return usageError(QStringLiteral("--mode 与 --keep-duplicates 只用于 import"));
+    if (!isImport && (p.isSet(o.mode) || p.isSet(o.keepDuplicates) || p.isSet(o.unknownColumns) ||
+                      p.isSet(o.maxErrors)))
+        return usageError(QStringLiteral(
+            "--mode、--keep-duplicates、--unknown-columns 与 --max-errors 只用于 import"));
     if (!isExport && !isImport && p.isSet(o.encoding))
         return usageError(QStringLiteral("--encoding 只用于 export 与 import"));
     if ((isExport || isImport || isRepair) && p.isSet(o.strict))

@@ -236,7 +236,11 @@ void BM_ImportCsvFile(benchmark::State& state)
     CatalogueWriter writer;
     for (auto _ : state) {
         ImportErrors errors;
-        if (!ImportCsvFile({csvPath, Csv::Encoding::Utf8, ImportMode::Replace, false, dir.path(),
+        if (!ImportCsvFile({csvPath,
+                            {Csv::Encoding::Utf8},
+                            ImportMode::Replace,
+                            false,
+                            dir.path(),
                             QDate(2003, 12, 24)},
                            writer, &errors)) {
             state.SkipWithError("import failed");

@@ -33,17 +33,19 @@ struct ImportError
     Where where;  // no row when the problem has no one place
     QString reason;
 
-    // "<file>：第 3 行第 5 列：<reason>", as standard error shows it.
+    // "<file>：第 7 行 C 列（存放位置）：<reason>", as standard error shows it.
     QString text() const;
 };
 
-// Every error of a file, the first MaxShown kept and the rest counted.
+// Every error of a file, the first `maxShown` kept and the rest counted.
 struct ImportErrors
 {
-    static constexpr int MaxShown = 100;
+    static constexpr int MaxShown = 100; // unless told otherwise
 
-    QList<ImportError> shown; // in file order
-    int more = 0;             // beyond those
+    QList<ImportError> shown;   // in file order
+    int more = 0;               // beyond those
+    int maxShown = MaxShown;    // 0 keeps every one
+    QStringList unknownColumns; // names of the columns refused for being unknown, as shown
 
     bool isEmpty() const { return shown.isEmpty(); }
     int count() const { return int(shown.size()) + more; }
@@ -57,7 +59,22 @@ struct ImportErrors
 struct ImportRecord
 {
     std::array<Cell, State::Fields> fields;
-    int row = 0; // where it starts in the file
+    int row = 0; // its row as the spreadsheet shows it
+};
+
+// What becomes of a column whose name is none of the fields'.
+enum class UnknownColumns {
+    Refuse,   // an error each, and nothing is imported
+    Ignore,   // left out
+    Synopsis, // each value appended to the synopsis as "name：value", a line each
+};
+
+// How a file is checked, beyond what it holds.
+struct CheckRules
+{
+    std::optional<Csv::Encoding> encoding; // found from the bytes when empty
+    UnknownColumns unknownColumns = UnknownColumns::Refuse;
+    int maxErrors = ImportErrors::MaxShown; // listed; 0 for every one
 };
 
 // What reading and checking a file found; nothing in it depends on a table.
@@ -84,8 +101,10 @@ struct CheckedCsv
 // takes off the apostrophe an export puts before a formula, and reports
 // every problem at its place (Where). A file of more rows than a catalogue
 // holds is refused here, whatever the mode.
+CheckedCsv CheckCsvBytes(QByteArrayView bytes, const CheckRules& rules);
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding = {});
 // The same for a file; errors carry its path, "找不到文件" when it is missing.
+CheckedCsv CheckCsvFile(const QString& path, const CheckRules& rules);
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
 
 struct ImportSummary
@@ -121,7 +140,7 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
 struct ImportRequest
 {
     QString csvPath;
-    std::optional<Csv::Encoding> encoding; // found from the bytes when empty
+    CheckRules rules;
     ImportMode mode = ImportMode::Append;
     bool keepDuplicates = false;
     QString catalogueDir; // the folder of "Anime.ini"

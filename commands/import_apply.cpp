@@ -144,11 +144,11 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
         OpenCatalogue(cataloguePath,
                       request.mode == ImportMode::Append ? OpenPurpose::Add : OpenPurpose::Replace);
     if (!opened.ok()) {
-        errors->add({cataloguePath, 0, 0, opened.why});
+        errors->add({cataloguePath, {}, opened.why});
         return false;
     }
 
-    const CheckedCsv checked = CheckCsvFile(request.csvPath, request.encoding);
+    const CheckedCsv checked = CheckCsvFile(request.csvPath, request.rules);
     if (!checked.ok()) {
         *errors = checked.errors;
         return false;
@@ -172,7 +172,8 @@ bool ImportCsvFile(const ImportRequest& request, CatalogueWriter& writer, Import
         return true;
     QString why;
     if (!SaveCatalogueFiles(request.catalogueDir, *s, request.date, writer, &why)) {
-        errors->add({cataloguePath, 0, 0,
+        errors->add({cataloguePath,
+                     {},
                      QStringLiteral("写文件失败，碟库与 Backup.txt 均未改动。请关闭磁盘写保护或"
                                     "去掉文件只读属性。（%1）")
                          .arg(why)});

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -31,8 +32,26 @@ bool isBlank(const Csv::Row& row)
     return true;
 }
 
-void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseError>& problems)
+// A column whose values go to the synopsis: one with a name that is none
+// of the fields'.
+bool isAppended(const CheckedCsv& out, qsizetype column)
 {
+    return out.fieldOfColumn.at(column) == 0 && !out.columns.at(column).trimmed().isEmpty();
+}
+
+// Counted as FieldRules counts a text: a character outside the BMP is one.
+qsizetype characters(QStringView text)
+{
+    qsizetype n = 0;
+    for (QChar c : text)
+        n += c.isLowSurrogate() ? 0 : 1;
+    return n;
+}
+
+void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseError>& problems,
+               UnknownColumns unknown)
+{
+    const int maxSynopsis = FieldRules::MaxTextOf(Field::Synopsis);
     const qsizetype last = std::min<qsizetype>(rows.size() - 1, State::MaxRecords);
     out.records.reserve(last);
     for (qsizetype r = 1; r <= last; ++r) {
@@ -44,7 +63,7 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
             continue;
         }
         ImportRecord rec;
-        rec.row = row.line;
+        rec.row = row.row;
         // What the editor stores for an empty box, 0 discs, not waiting.
         for (int field = Field::Title; field <= Field::DiscNo; ++field)
             rec.fields[field] = Cell(QString());
@@ -52,6 +71,7 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
         rec.fields[Field::Waiting] = Cell(0);
         rec.fields[Field::Spare] = Cell(0);
         bool good = true;
+        QStringList appended; // "name：value" for the synopsis
         for (qsizetype c = 0; c < row.fields.size(); ++c) {
             const Csv::Field& f = row.fields.at(c);
             if (c >= out.fieldOfColumn.size()) {
@@ -64,8 +84,13 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 break;
             }
             const int field = out.fieldOfColumn.at(c);
-            if (field == 0)
+            if (field == 0) {
+                if (unknown == UnknownColumns::Synopsis && isAppended(out, c) &&
+                    !f.text.trimmed().isEmpty())
+                    appended << out.columns.at(c).trimmed() + QStringLiteral("：") +
+                                    SpreadsheetValues::withCrLf(Csv::unguardedValue(f.text));
                 continue;
+            }
             // A formula's guard is not the user's: it neither counts nor stays.
             const QString text = Csv::unguardedValue(f.text);
             const qsizetype length = f.length - (f.text.size() - text.size());
@@ -88,12 +113,29 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 cell = Cell(CheckTxt(cell.text()));
             }
         }
+        if (good && !appended.isEmpty()) {
+            // After what the synopsis column holds, a line each.
+            QString synopsis = rec.fields[Field::Synopsis].text();
+            for (const QString& line : appended)
+                synopsis += (synopsis.isEmpty() ? QString() : QStringLiteral("\r\n")) + line;
+            if (const qsizetype length = characters(synopsis); length > maxSynopsis) {
+                problems.append({{row.row, 0, {}},
+                                 QStringLiteral("简介加上附加到简介的列有 %1 个字符，最多 %2 个")
+                                     .arg(length)
+                                     .arg(maxSynopsis)});
+                good = false;
+            } else {
+                if (synopsis.contains(u'"'))
+                    ++out.quotesChanged;
+                rec.fields[Field::Synopsis] = Cell(CheckTxt(synopsis));
+            }
+        }
         if (good)
             out.records.append(std::move(rec));
     }
     if (rows.size() - 1 > State::MaxRecords)
         problems.append(
-            {{rows.at(State::MaxRecords + 1).line, 0},
+            {{rows.at(State::MaxRecords + 1).row, 0, {}},
              QStringLiteral("记录太多：碟库最多 %1 条，从这一行起放不下").arg(State::MaxRecords)});
 }
 
@@ -108,7 +150,7 @@ QString ImportError::text() const
 
 void ImportErrors::add(ImportError error)
 {
-    if (shown.size() < MaxShown)
+    if (maxShown <= 0 || shown.size() < maxShown)
         shown.append(std::move(error));
     else
         ++more;
@@ -126,7 +168,16 @@ QString ImportErrors::text() const
 
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> encoding)
 {
+    CheckRules rules;
+    rules.encoding = encoding;
+    return CheckCsvBytes(bytes, rules);
+}
+
+CheckedCsv CheckCsvBytes(QByteArrayView bytes, const CheckRules& rules)
+{
+    const std::optional<Csv::Encoding>& encoding = rules.encoding;
     CheckedCsv out;
+    out.errors.maxShown = std::max(rules.maxErrors, 0);
     out.encodingFound = !encoding;
     QList<Csv::Row> rows;
     QList<Csv::ParseError> problems;
@@ -145,7 +196,9 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
         // The header, the most records a catalogue holds, and one more to
         // tell that there are too many.
         Csv::split(text, out.separator, &rows, &errors, State::MaxRecords + 2,
-                   ImportErrors::MaxShown, &dropped);
+                   out.errors.maxShown > 0 ? out.errors.maxShown
+                                           : std::numeric_limits<qsizetype>::max(),
+                   &dropped);
         problems = std::move(errors);
     }
     if (rows.isEmpty()) {
@@ -155,13 +208,26 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
     out.rowsRead = int(rows.size() - 1);
     // With no header to go by, the values would only repeat that.
     if (!rows.first().broken) {
-        const CsvColumns::Header header = CsvColumns::readHeader(rows, &problems);
+        const CsvColumns::Header header =
+            CsvColumns::readHeader(rows, &problems, rules.unknownColumns != UnknownColumns::Refuse);
         out.columns = header.names;
         out.fieldOfColumn = header.fields;
-        checkRows(rows, out, problems);
+        if (rules.unknownColumns == UnknownColumns::Refuse)
+            for (qsizetype c = 0; c < out.columns.size(); ++c)
+                if (isAppended(out, c))
+                    out.errors.unknownColumns << Csv::shownValue(out.columns.at(c).trimmed());
+        checkRows(rows, out, problems, rules.unknownColumns);
+    }
+    // Below the header, a place names its column as well.
+    const Csv::Row& headerRow = rows.first();
+    for (Csv::ParseError& e : problems) {
+        const int c = e.where.column - 1;
+        if (!headerRow.broken && e.where.row > headerRow.row && c >= 0 &&
+            c < headerRow.fields.size())
+            e.where.header = Csv::shownValue(headerRow.fields.at(c).text.trimmed());
     }
     // The reader's errors, the header's and the values' in the file's order.
-    // The reader keeps its first MaxShown, so the first MaxShown of all are
+    // The reader keeps its first maxShown, so the first maxShown of all are
     // among these.
     std::stable_sort(problems.begin(), problems.end(),
                      [](const Csv::ParseError& a, const Csv::ParseError& b) {
@@ -181,13 +247,20 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
 
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding)
 {
+    CheckRules rules;
+    rules.encoding = encoding;
+    return CheckCsvFile(path, rules);
+}
+
+CheckedCsv CheckCsvFile(const QString& path, const CheckRules& rules)
+{
     CheckedCsv out;
     QByteArray bytes;
     if (const QString why = ReadWholeFile(path, &bytes); !why.isEmpty()) {
-        out.errors.add({path, 0, 0, why});
+        out.errors.add({path, {}, why});
         return out;
     }
-    out = CheckCsvBytes(bytes, encoding);
+    out = CheckCsvBytes(bytes, rules);
     for (ImportError& e : out.errors.shown)
         e.file = path;
     return out;

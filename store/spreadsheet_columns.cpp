@@ -80,7 +80,7 @@ QString acceptedText()
     return parts.join(u'、');
 }
 
-Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems)
+Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems, bool takeUnknown)
 {
     Header out;
     if (rows.isEmpty())
@@ -100,6 +100,8 @@ Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems)
         } else if (field != 0) {
             any = true;
         } else if (!name.isEmpty()) {
+            if (takeUnknown)
+                continue;
             unknown = true;
             problems->append({f.where, QStringLiteral("不认得的列名“%1”").arg(shown(name))});
         } else {
@@ -118,7 +120,7 @@ Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems)
         }
     }
     if (unknown || !any)
-        problems->append({{header.line, 0},
+        problems->append({{header.row, 0, {}},
                           (any ? QString() : QStringLiteral("首行没有认得的列名。")) +
                               QStringLiteral("可用的列名：") + acceptedText()});
     return out;

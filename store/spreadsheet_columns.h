@@ -38,7 +38,9 @@ struct Header
 
 // The header of a file's rows, the first of them, with every problem it has
 // added to `problems`. The rows below it tell whether a column with no name
-// is only what a spreadsheet leaves of a column it once had.
-Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems);
+// is only what a spreadsheet leaves of a column it once had. A name that is
+// none of the fields' is a problem unless `takeUnknown`.
+Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems,
+                  bool takeUnknown = false);
 
 } // namespace CsvColumns

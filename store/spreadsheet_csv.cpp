@@ -28,13 +28,16 @@ public:
         m_maxErrors = maxErrors;
         while (m_p != m_end && (maxRows < 0 || rows->size() < maxRows)) {
             if (atLineEnd()) {
-                skipLineEnd(); // an empty line holds no row
+                // An empty line holds no record, but a spreadsheet shows it as a row.
+                skipLineEnd();
+                ++m_row;
                 continue;
             }
             Row row;
-            row.line = m_line;
-            for (;;) {
+            row.row = m_row;
+            for (int column = 1;; ++column) {
                 Field f;
+                f.where = {m_row, column};
                 const bool more = readField(&f, &row);
                 if (row.fields.size() < MaxFieldsPerRow) {
                     row.fields.append(std::move(f));
@@ -54,6 +57,7 @@ public:
                     skipLineEnd();
                 break;
             }
+            ++m_row;
             rows->append(std::move(row));
         }
     }
@@ -76,21 +80,13 @@ private:
             ++m_dropped;
     }
 
-    void advance()
-    {
-        // A character outside the BMP is one column, not two.
-        if (!m_p->isLowSurrogate())
-            ++m_column;
-        ++m_p;
-    }
+    void advance() { ++m_p; }
 
     void skipLineEnd()
     {
         if (*m_p == u'\r' && m_p + 1 != m_end && m_p[1] == u'\n')
             ++m_p;
         ++m_p;
-        ++m_line;
-        m_column = 1;
     }
 
     // One more character of a quoted value, counted whole and kept up to
@@ -111,17 +107,19 @@ private:
     // False when a quote never closes: the rest of the text is that value.
     bool readField(Field* f, Row* row)
     {
-        f->where = {m_line, m_column};
         if (m_p == m_end || *m_p != u'"') {
             // A quote further in is a character, as spreadsheets read it.
             const QChar* b = m_p;
-            while (!atFieldEnd())
+            while (!atFieldEnd()) {
+                // A character outside the BMP is one, not two.
+                if (!m_p->isLowSurrogate())
+                    ++f->length;
                 advance();
+            }
             qsizetype kept = std::min<qsizetype>(m_p - b, MaxValueUnits);
             if (kept < m_p - b && b[kept - 1].isHighSurrogate())
                 --kept; // never half a pair at the cut
             f->text = QString(b, kept);
-            f->length = m_column - f->where.column;
             return true;
         }
         advance();
@@ -138,7 +136,7 @@ private:
                     continue;
                 }
                 if (!atFieldEnd()) {
-                    fail(row, {m_line, m_column},
+                    fail(row, f->where,
                          m_sep == u'\t' ? QStringLiteral("结束引号之后、制表符之前还有字符")
                                         : QStringLiteral("结束引号之后、逗号之前还有字符"));
                     while (!atFieldEnd())
@@ -152,8 +150,6 @@ private:
                 if (*m_p == u'\r' && m_p + 1 != m_end && m_p[1] == u'\n')
                     keep(f, *m_p++);
                 keep(f, *m_p++);
-                ++m_line;
-                m_column = 1;
                 continue;
             }
             keep(f, *m_p);
@@ -167,8 +163,7 @@ private:
     QList<ParseError>* m_errors = nullptr;
     qsizetype m_maxErrors = 0;
     qsizetype m_dropped = 0;
-    int m_line = 1;
-    int m_column = 1;
+    int m_row = 1;
 };
 
 bool needsQuotes(const QString& s)
@@ -179,19 +174,47 @@ bool needsQuotes(const QString& s)
     return false;
 }
 
-// The place of a character of the text.
+// The place of a character of the text as the reader would give it, the
+// separator found from the text before it.
 Where locate(QStringView text, qsizetype at)
 {
-    Where where{1, 1};
+    const QStringView before = text.first(at);
+    const QChar sep = detectSeparator(before);
+    Where where{1, 1, {}};
+    bool quoted = false, fieldStart = true;
     for (qsizetype i = 0; i < at; ++i) {
         const QChar c = text.at(i);
-        if (c == u'\n' || (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))) {
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < at && text.at(i + 1) == u'"')
+                    ++i;
+                else
+                    quoted = false;
+            }
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            quoted = true;
+            fieldStart = false;
+        } else if (c == sep) {
+            ++where.column;
+            fieldStart = true;
+        } else if (c == u'\n' ||
+                   (c == u'\r' && (i + 1 == text.size() || text.at(i + 1) != u'\n'))) {
             ++where.row;
             where.column = 1;
-        } else if (c != u'\r' && !c.isLowSurrogate()) {
-            ++where.column;
+            fieldStart = true;
+        } else if (c != u'\r') {
+            fieldStart = false;
         }
     }
+    // Past the header, the column has its name.
+    QList<Row> rows;
+    QList<ParseError> errors;
+    split(before, sep, &rows, &errors, 1);
+    if (!rows.isEmpty() && where.row > rows.first().row &&
+        where.column <= rows.first().fields.size())
+        where.header = shownValue(rows.first().fields.at(where.column - 1).text.trimmed());
     return where;
 }
 
@@ -252,11 +275,14 @@ qsizetype firstLoneSurrogate(QStringView text)
 
 // Half of a UTF-16 pair stands for no character and could be saved as none:
 // the text is refused as bytes of another encoding would be.
-bool wholeCharacters(QString* text, Encoding encoding, ParseError* error)
+bool wholeCharacters(QString* text, Encoding encoding, ParseError* error,
+                     qsizetype* badAt = nullptr)
 {
     const qsizetype at = firstLoneSurrogate(*text);
     if (at < 0)
         return true;
+    if (badAt)
+        *badAt = at;
     *error = {locate(*text, at),
               notEncodingReason(encoding) + QStringLiteral("（半个 UTF-16 代理对）")};
     text->clear();
@@ -314,6 +340,15 @@ Encoding detectEncoding(QByteArrayView bytes)
     return readsAsUtf8(bytes, &text) ? Encoding::Utf8 : Encoding::Gb18030;
 }
 
+namespace {
+
+// decode, with the character the first bad byte stands at: a place in
+// the text, finer than a value's, for telling which reading got further.
+bool decodeAt(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error,
+              qsizetype* badAt);
+
+} // namespace
+
 bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseError* error)
 {
     if (const auto e = encodingOfBom(bytes)) {
@@ -326,14 +361,15 @@ bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseE
         return wholeCharacters(text, *encoding, error);
     }
     *encoding = Encoding::Gb18030;
-    if (decode(bytes, *encoding, text, error))
+    qsizetype asGbAt = 0, asUtf8At = 0;
+    if (decodeAt(bytes, *encoding, text, error, &asGbAt))
         return true;
     // Neither: the reading that gets further is the file's, and its first
     // bad byte is the one to point at (a UTF-8 file with one line of GBK).
     ParseError asUtf8;
     QString ignored;
-    decode(bytes, Encoding::Utf8, &ignored, &asUtf8);
-    if (asUtf8.where > error->where) {
+    decodeAt(bytes, Encoding::Utf8, &ignored, &asUtf8, &asUtf8At);
+    if (asUtf8At > asGbAt) {
         *encoding = Encoding::Utf8;
         *error = asUtf8;
     }
@@ -345,13 +381,23 @@ bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseE
 
 bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error)
 {
+    qsizetype at = 0;
+    return decodeAt(bytes, encoding, text, error, &at);
+}
+
+namespace {
+
+bool decodeAt(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* error,
+              qsizetype* badAt)
+{
     if (bytes.startsWith(bomOf(encoding)))
         bytes = bytes.sliced(bomOf(encoding).size());
     if (encoding == Encoding::Utf8) {
         if (decodeUtf8(bytes, text))
-            return wholeCharacters(text, encoding, error);
+            return wholeCharacters(text, encoding, error, badAt);
         const qsizetype bad = std::max<qsizetype>(Utf8::firstInvalid(bytes), 0);
         const QString before = QString::fromUtf8(bytes.first(bad));
+        *badAt = before.size();
         *error = {locate(before, before.size()), notEncodingReason(encoding)};
         text->clear();
         return false;
@@ -374,12 +420,15 @@ bool decode(QByteArrayView bytes, Encoding encoding, QString* text, ParseError* 
     }
     if (bad) {
         const qsizetype at = text->indexOf(QChar(Replacement));
-        *error = {locate(*text, at < 0 ? text->size() : at), notEncodingReason(encoding)};
+        *badAt = at < 0 ? text->size() : at;
+        *error = {locate(*text, *badAt), notEncodingReason(encoding)};
         text->clear();
         return false;
     }
-    return wholeCharacters(text, encoding, error);
+    return wholeCharacters(text, encoding, error, badAt);
 }
+
+} // namespace
 
 QChar detectSeparator(QStringView text)
 {

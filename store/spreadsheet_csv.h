@@ -25,14 +25,14 @@ QString encodingName(Encoding encoding);
 struct Field
 {
     QString text;         // the first MaxValueUnits code units of a longer value
-    Where where;          // its column counted in characters
+    Where where;          // its row and column as a spreadsheet shows them
     qsizetype length = 0; // characters in the whole value
 };
 
 struct Row
 {
     QList<Field> fields;
-    int line = 0;
+    int row = 0;         // as a spreadsheet numbers it (Where)
     bool broken = false; // a reading error fell in this row
 };
 
@@ -65,7 +65,8 @@ bool decodeFound(QByteArrayView bytes, Encoding* encoding, QString* text, ParseE
 QChar detectSeparator(QStringView text);
 
 // Splits decoded text into rows. Line ends may be CR LF, LF or CR; inside
-// quotes they belong to the value. Empty lines hold no row. A double quote
+// quotes they belong to the value. Empty lines hold no Row, though they count
+// in the rows' numbers as a spreadsheet shows them. A double quote
 // inside a value that does not start with one is a character, as spreadsheets
 // take it. Every error marks its row broken and is appended to `errors`, in
 // file order, until it holds `maxErrors`; the rest are counted in `dropped`.

@@ -1,9 +1,21 @@
 #include "spreadsheet_where.h"
 
-QString WhereText(Where where)
+QString ColumnLetters(int column)
+{
+    QString out;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        out.prepend(QChar(u'A' + (n - 1) % 26));
+    return out;
+}
+
+QString WhereText(const Where& where)
 {
     if (where.row <= 0)
         return QString();
-    return where.column > 0 ? QStringLiteral("第 %1 行第 %2 列").arg(where.row).arg(where.column)
-                            : QStringLiteral("第 %1 行").arg(where.row);
+    if (where.column <= 0)
+        return QStringLiteral("第 %1 行").arg(where.row);
+    QString out = QStringLiteral("第 %1 行 %2 列").arg(where.row).arg(ColumnLetters(where.column));
+    if (!where.header.isEmpty())
+        out += QStringLiteral("（%1）").arg(where.header);
+    return out;
 }

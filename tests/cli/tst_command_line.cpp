@@ -133,6 +133,10 @@ private slots:
         QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral("mirelda 2.10");
         QTest::newRow("--help lists the column names")
             << QStringList{"--help"} << QStringLiteral("等级（rating、星级、评分、评级）");
+        QTest::newRow("--help gives the rule for unknown columns")
+            << QStringList{"--help"} << QStringLiteral("--unknown-columns refuse|ignore|synopsis");
+        QTest::newRow("--help gives the limit of errors")
+            << QStringList{"--help"} << QStringLiteral("--max-errors N");
         QTest::newRow("--help lists repair")
             << QStringList{"--help"} << QStringLiteral("mirelda repair [CATALOGUE]");
     }
@@ -195,8 +199,9 @@ private slots:
                               "条记录的第 8 个字段（简介）");
         QTest::newRow("export damaged file")
             << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");
-        QTest::newRow("import bad value") << QStringList{"import", "bad.csv", "empty"} << 1
-                                          << QStringLiteral("bad.csv：第 3 行第 3 列：碟数“100”");
+        QTest::newRow("import bad value")
+            << QStringList{"import", "bad.csv", "empty"} << 1
+            << QStringLiteral("bad.csv：第 3 行 B 列（碟数）：碟数“100”");
         QTest::newRow("import missing csv") << QStringList{"import", "none.csv", "empty"} << 1
                                             << QStringLiteral("none.csv：找不到文件");
         QTest::newRow("unknown import encoding")
@@ -209,9 +214,19 @@ private slots:
                                                    << QStringLiteral("--keep-duplicates");
         QTest::newRow("strict for export")
             << QStringList{"export", "--strict"} << 2 << QStringLiteral("--strict");
+        QTest::newRow("unknown columns for export")
+            << QStringList{"export", "--unknown-columns", "ignore"} << 2
+            << QStringLiteral("--unknown-columns");
+        QTest::newRow("max errors for check")
+            << QStringList{"check", "--max-errors", "0"} << 2 << QStringLiteral("--max-errors");
+        QTest::newRow("max errors not a number")
+            << QStringList{"import", "--max-errors", "all", "good.csv"} << 2
+            << QStringLiteral("--max-errors 应为 0 或正整数");
+        QTest::newRow("negative max errors") << QStringList{"import", "--max-errors=-1", "good.csv"}
+                                             << 2 << QStringLiteral("--max-errors 应为 0 或正整数");
         QTest::newRow("import forced to the wrong encoding")
             << QStringList{"import", "--encoding", "utf-8", "gbk.csv", "empty"} << 1
-            << QStringLiteral("gbk.csv：第 1 行第 3 列：不是 UTF-8 编码的文字");
+            << QStringLiteral("gbk.csv：第 1 行 A 列：不是 UTF-8 编码的文字");
     }
     void exitStatus()
     {
@@ -600,8 +615,8 @@ private slots:
         QVERIFY(r.out.isEmpty());
         const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
-        for (const char* place :
-             {"第 3 行第 4 列", "第 5 行第 10 列", "第 6 行第 12 列", "第 6 行第 18 列"})
+        for (const char* place : {"第 3 行 B 列（载体）：", "第 5 行 C 列（碟数）：",
+                                  "第 6 行 D 列（等级）：", "第 6 行 E 列（位置）："})
             QVERIFY2(r.err.contains(QStringLiteral("csv_three_bad_rows.csv：") +
                                     QString::fromUtf8(place)),
                      qPrintable(r.err));
@@ -611,6 +626,89 @@ private slots:
 
     // Excel's GBK CSV with no option: found, imported, said on standard
     // output; the same file again adds nothing unless duplicates are kept.
+    // The columns a real list keeps beside the catalogue's, as the option
+    // says; what is stored read back through the export.
+    void importUnknownColumns_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("errParts");
+        QTest::addColumn<QString>("synopsis"); // of the record stored; empty when none is
+
+        const QStringList refused = {
+            QStringLiteral("extra.csv：第 1 行 A 列：不认得的列名“序号”"),
+            QStringLiteral("extra.csv：第 1 行 D 列：不认得的列名“备注”"),
+            QStringLiteral("不认得的列：序号、备注。要略去这些列，加 --unknown-columns ignore；"
+                           "要把它们的值附加到简介，加 --unknown-columns synopsis"),
+            QStringLiteral("未导入任何记录，碟库未改动。")};
+        QTest::newRow("refused by default") << QStringList() << 1 << refused << QString();
+        QTest::newRow("refuse") << QStringList{"--unknown-columns", "refuse"} << 1 << refused
+                                << QString();
+        QTest::newRow("ignore") << QStringList{"--unknown-columns", "ignore"} << 0 << QStringList()
+                                << QStringLiteral("原有");
+        QTest::newRow("synopsis") << QStringList{"--unknown-columns=SYNOPSIS"} << 0 << QStringList()
+                                  << QStringLiteral("原有\r\n序号：1\r\n备注：港版");
+        QTest::newRow("no such rule")
+            << QStringList{"--unknown-columns", "keep"} << 2
+            << QStringList{"“keep”，应为 refuse、ignore 或 synopsis"} << QString();
+    }
+    void importUnknownColumns()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, code);
+        QFETCH(QStringList, errParts);
+        QFETCH(QString, synopsis);
+        QTemporaryDir target;
+        WriteFileBytes(target.filePath(QStringLiteral("extra.csv")),
+                       "序号,片名,简介,备注\r\n1,甲,原有,港版\r\n");
+        const Run r = mirelda(QStringList{"import"} + options +
+                                  QStringList{"extra.csv", target.filePath("Anime.ini")},
+                              target.path());
+        QCOMPARE(r.code, code);
+        for (const QString& part : errParts)
+            QVERIFY2(r.err.contains(part), qPrintable(r.err));
+        if (synopsis.isEmpty()) {
+            QVERIFY(!QFile::exists(target.filePath(QStringLiteral("Anime.ini"))));
+            return;
+        }
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const Run e = mirelda({"export", "--format", "json", target.path()}, target.path());
+        const QJsonArray records = QJsonDocument::fromJson(e.out).array();
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.first()[QStringLiteral("synopsis")].toString(), synopsis);
+    }
+
+    // How many errors are listed; the count of the rest always said.
+    void importErrorLimit_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("a hundred by default") << QStringList() << 100;
+        QTest::newRow("every one") << QStringList{"--max-errors", "0"} << 150;
+        QTest::newRow("three") << QStringList{"--max-errors=3"} << 3;
+    }
+    void importErrorLimit()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, listed);
+        QTemporaryDir target;
+        WriteFileBytes(target.filePath(QStringLiteral("many.csv")),
+                       "片名,碟数\r\n" + QByteArray("甲,x\r\n").repeated(150));
+        const Run r =
+            mirelda(QStringList{"import"} + options + QStringList{"many.csv", "."}, target.path());
+        QCOMPARE(r.code, 1);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("many.csv：第 ")).size(), listed);
+        QCOMPARE(lines.last(), QStringLiteral("mirelda：未导入任何记录，碟库未改动。"));
+        // The last one listed is the row it should be.
+        QVERIFY2(r.err.contains(QStringLiteral("many.csv：第 %1 行 B 列（碟数）").arg(listed + 1)),
+                 qPrintable(r.err));
+        QCOMPARE(r.err.contains(QStringLiteral("另有")), listed < 150);
+        if (listed < 150)
+            QVERIFY2(r.err.contains(QStringLiteral("另有 %1 处错误未列出").arg(150 - listed)),
+                     qPrintable(r.err));
+    }
+
     void importAsASpreadsheetUserWould()
     {
         QTemporaryDir target;

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Csv::Encoding)
+Q_DECLARE_METATYPE(UnknownColumns)
 
 namespace {
 
@@ -29,7 +30,7 @@ QStringList recordsRepr(const State& s)
     return out;
 }
 
-// "line:column" of every error shown.
+// "row:column" of every error shown.
 QStringList places(const ImportErrors& errors)
 {
     QStringList out;
@@ -149,46 +150,45 @@ private slots:
         QTest::newRow("line break in title")
             << row3("\"a\nb\",,,,,,,,\r\n") << 4 << 1 << QStringLiteral("片名不能换行");
         QTest::newRow("line break in genre")
-            << row3("a,,,\"x\r\ny\",,,,,\r\n") << 4 << 5 << QStringLiteral("类型不能换行");
+            << row3("a,,,\"x\r\ny\",,,,,\r\n") << 4 << 4 << QStringLiteral("类型不能换行");
         QTest::newRow("media not in the list")
-            << row3("a,DVD,,,,,,,\r\n") << 4 << 3 << QStringLiteral("载体“DVD”");
+            << row3("a,DVD,,,,,,,\r\n") << 4 << 2 << QStringLiteral("载体“DVD”");
         QTest::newRow("rating of five stars")
-            << row3("a,,,,★★★★★,,,,\r\n") << 4 << 6 << QStringLiteral("等级");
+            << row3("a,,,,★★★★★,,,,\r\n") << 4 << 5 << QStringLiteral("等级");
         QTest::newRow("rating with spaces around it")
-            << row3("a,,,, ★★★ ,,,,\r\n") << 4 << 6 << QStringLiteral("空格");
+            << row3("a,,,, ★★★ ,,,,\r\n") << 4 << 5 << QStringLiteral("空格");
         QTest::newRow("location E")
-            << row3("a,,,,,E,,,\r\n") << 4 << 7 << QStringLiteral("位置“E”");
+            << row3("a,,,,,E,,,\r\n") << 4 << 6 << QStringLiteral("位置“E”");
         QTest::newRow("100 discs")
-            << row3("a,,100,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,100,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("negative discs")
-            << row3("a,,-1,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,-1,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("fractional discs")
-            << row3("a,,2.5,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,2.5,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("a dot alone")
-            << row3("a,,.,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
+            << row3("a,,.,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
         QTest::newRow("discs holding a placeholder")
-            << row3("a,,%2%1,,,,,,\r\n") << 4 << 4 << QStringLiteral("碟数“%2%1”应为 0 到 99");
+            << row3("a,,%2%1,,,,,,\r\n") << 4 << 3 << QStringLiteral("碟数“%2%1”应为 0 到 99");
         QTest::newRow("discs as words")
-            << row3("a,,三,,,,,,\r\n") << 4 << 4 << QStringLiteral("0 到 99");
-        QTest::newRow("waiting 2")
-            << row3("a,,,,,,,,2\r\n") << 4 << 10 << QStringLiteral("等待“2”");
+            << row3("a,,三,,,,,,\r\n") << 4 << 3 << QStringLiteral("0 到 99");
+        QTest::newRow("waiting 2") << row3("a,,,,,,,,2\r\n") << 4 << 9 << QStringLiteral("等待“2”");
         QTest::newRow("waiting yes")
-            << row3("a,,,,,,,,yes\r\n") << 4 << 10 << QStringLiteral("等待");
+            << row3("a,,,,,,,,yes\r\n") << 4 << 9 << QStringLiteral("等待");
         QTest::newRow("more fields than columns")
-            << row3("a,,,,,,,,0,extra\r\n") << 4 << 12 << QStringLiteral("多");
+            << row3("a,,,,,,,,0,extra\r\n") << 4 << 10 << QStringLiteral("多");
         QTest::newRow("text after the closing quote")
-            << row3("\"a\"b,,,,,,,,\r\n") << 4 << 4 << QStringLiteral("结束引号之后");
+            << row3("\"a\"b,,,,,,,,\r\n") << 4 << 1 << QStringLiteral("结束引号之后");
         QTest::newRow("bad value after a multi-line synopsis")
             << Header + "a,,,,,,\"1\r\n2\r\n3\",,0\r\nb,,,,,,,,x\r\n"
-            << 5 << 10 << QStringLiteral("等待");
+            << 3 << 9 << QStringLiteral("等待");
         QTest::newRow("column twice")
-            << QByteArray("片名,title\r\na,b\r\n") << 1 << 4 << QStringLiteral("同一项");
+            << QByteArray("片名,title\r\na,b\r\n") << 1 << 2 << QStringLiteral("同一项");
         QTest::newRow("synonym of a column already there")
-            << QByteArray("等级,星级\r\n,\r\n") << 1 << 4 << QStringLiteral("同一项（等级）");
+            << QByteArray("等级,星级\r\n,\r\n") << 1 << 2 << QStringLiteral("同一项（等级）");
         QTest::newRow("no known column") << QByteArray("name,count\r\na,1\r\n") << 1 << 1
                                          << QStringLiteral("不认得的列名“name”");
         QTest::newRow("values under a column with no name")
-            << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 3 << QStringLiteral("没有列名");
+            << QByteArray("片名,\r\na,\r\nb,x\r\n") << 3 << 2 << QStringLiteral("没有列名");
         QTest::newRow("empty file") << QByteArray() << 0 << 0 << QStringLiteral("空");
         const QByteArray over(FieldRules::MaxShortText + 1, 'x');
         QTest::newRow("title too long")
@@ -196,16 +196,16 @@ private slots:
         QTest::newRow("genre too long")
             << row3(",,,\"" + over + "\",,,,,\r\n") << 4 << 4 << QStringLiteral("类型有 1001");
         QTest::newRow("disc number too long")
-            << row3("a,,,,,,,\"" + over + "\r\n" + over + "\",\r\n") << 4 << 9
+            << row3("a,,,,,,,\"" + over + "\r\n" + over + "\",\r\n") << 4 << 8
             << QStringLiteral("碟号有 2004 个字符，最多 1000 个");
         QTest::newRow("synopsis too long")
             << row3("a,,,,,,\"" + QByteArray(FieldRules::MaxSynopsisText + 1, 'y') + "\",,\r\n")
-            << 4 << 8 << QStringLiteral("简介有 64001 个字符，最多 64000 个");
+            << 4 << 7 << QStringLiteral("简介有 64001 个字符，最多 64000 个");
         QTest::newRow("a value of megabytes in the media column")
-            << row3("a," + QByteArray(3 << 20, 'z') + ",,,,,,,\r\n") << 4 << 3
+            << row3("a," + QByteArray(3 << 20, 'z') + ",,,,,,,\r\n") << 4 << 2
             << QStringLiteral("载体有 3145728 个字符");
         QTest::newRow("media holding an escape sequence")
-            << row3("a,\x1B[2J\x1B]0;x\x07,,,,,,,\r\n") << 4 << 3
+            << row3("a,\x1B[2J\x1B]0;x\x07,,,,,,,\r\n") << 4 << 2
             << QStringLiteral("载体“\\x1B[2J\\x1B]0;x\\x07”不是可选的值");
         QTest::newRow("GB18030 that is not GB18030 either")
             << QByteArray("\x84\x31\x95\x33\xFF\xFF") << 1 << 1 << QStringLiteral("GB18030");
@@ -340,19 +340,19 @@ private slots:
 
         QTest::newRow("three bad rows")
             << TestData(QStringLiteral("csv_three_bad_rows.csv"))
-            << QStringList{"3:4", "5:10", "6:12", "6:18"}
+            << QStringList{"3:2", "5:3", "6:4", "6:5"}
             << QStringList{"载体“DVD-10”", "碟数“100”", "等级“★★★★★”", "位置“E”"};
         // Each unknown column by its place, then the names there are.
         QTest::newRow("unknown columns")
             << TestData(QStringLiteral("csv_unknown_columns.csv"))
-            << QStringList{"1:7", "1:10", "1:0"}
+            << QStringList{"1:3", "1:4", "1:0"}
             << QStringList{"“备注”", "“Price”", "可用的列名：片名（title、标题、名称）"};
         QTest::newRow("a broken header, and nothing said of the values under it")
-            << QByteArray("\"片名\"x,碟数\r\na,1\r\n\"b\"y,2\r\n") << QStringList{"1:5", "3:4"}
+            << QByteArray("\"片名\"x,碟数\r\na,1\r\n\"b\"y,2\r\n") << QStringList{"1:1", "3:1"}
             << QStringList{"结束引号之后", "结束引号之后"};
         QTest::newRow("reader's errors and values' in file order")
             << QByteArray("片名,碟数\r\n\"a\"x,1\r\nb,200\r\n\"c\",\"1\"y\r\n")
-            << QStringList{"2:4", "3:3", "4:8"}
+            << QStringList{"2:1", "3:2", "4:2"}
             << QStringList{"结束引号之后", "碟数“200”", "结束引号之后"};
     }
     void everyErrorAtOnce()
@@ -377,9 +377,153 @@ private slots:
         QCOMPARE(checked.errors.shown.size(), ImportErrors::MaxShown);
         QCOMPARE(checked.errors.more, 260 - ImportErrors::MaxShown);
         // The first hundred in the file's order, both kinds among them.
-        QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:3", "3:4", "4:3"}));
+        QCOMPARE(places(checked.errors).mid(0, 3), QStringList({"2:2", "3:1", "4:2"}));
         QCOMPARE(checked.errors.shown.last().where.row, 101);
         QVERIFY(checked.errors.text().endsWith(QStringLiteral("……另有 160 处错误未列出")));
+    }
+
+    // Places as the spreadsheet shows them: a record whose cells hold line
+    // breaks is one row, an empty line is a row, the column is its letter
+    // and, below the header, its name.
+    void placesAsTheSpreadsheetShowsThem_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("first"); // how the first error's message starts
+
+        // Excel's CSV on a Chinese Windows: GBK, no byte-order mark, CR LF
+        // between records and LF for Alt+Enter inside a cell.
+        const QString excel = QStringLiteral("片名,载体,碟数,类型,等级,存放位置,简介\r\n"
+                                             "甲,DVD-9,1,动画,★★★,A-1,\"第一行\n第二行\"\r\n"
+                                             "乙,DVD-5,2,动画,★★,A-2,\"一\n二\n三\"\r\n"
+                                             "丙,DVD-5,1,剧集,★,B,\r\n"
+                                             "丁,DVD-9,3,动画,★★★★,C,\"港版\n缺第3碟\"\r\n"
+                                             "戊,DVD-5,1,动画,★★,D,\"x\ny\"\r\n"
+                                             "己,DVD-5,1,动画,★★,书柜顶,\r\n");
+        QTest::newRow("Excel GBK, line breaks in cells above")
+            << Csv::encode(excel, Csv::Encoding::Gb18030)
+            << QStringLiteral("第 7 行 F 列（存放位置）：位置“书柜顶”不是可选的值");
+        QTest::newRow("an empty line is a row")
+            << QByteArray("片名,碟数\r\n甲,1\r\n\r\n乙,100\r\n")
+            << QStringLiteral("第 4 行 B 列（碟数）：碟数“100”应为 0 到 99 的整数");
+        QTest::newRow("column 27 is AA")
+            << "片名" + QByteArray(26, ',') + "碟数\r\n甲" + QByteArray(26, ',') + "100\r\n"
+            << QStringLiteral("第 2 行 AA 列（碟数）：碟数“100”");
+        QTest::newRow("a column without a name")
+            << QByteArray("片名,,碟数\r\n甲,,1\r\n乙,港版,2\r\n")
+            << QStringLiteral("第 3 行 B 列：这一列首行没有列名，却有值“港版”");
+        QTest::newRow("a quote never closed, below line breaks")
+            << QByteArray("片名,简介\r\n甲,\"一\n二\"\r\n乙,\"没有结束\r\n丙,x\r\n")
+            << QStringLiteral("第 3 行 B 列（简介）：引号开始的值到文件结束都没有结束");
+        QTest::newRow("a byte of no encoding, below line breaks")
+            << Csv::encode(QStringLiteral("片名,载体\r\n甲,\"一\r\n二\"\r\n乙,"),
+                           Csv::Encoding::Gb18030) +
+                   "\xFF\r\n"
+            << QStringLiteral("第 3 行 B 列（载体）：不是 GB18030 编码的文字（也不是 UTF-8）");
+        // The header's own cell is the name: not said twice.
+        QTest::newRow("in the header row") << QByteArray("片名,序号\r\n甲,1\r\n")
+                                           << QStringLiteral("第 1 行 B 列：不认得的列名“序号”");
+    }
+    void placesAsTheSpreadsheetShowsThem()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, first);
+        const CheckedCsv checked = CheckCsvBytes(csv);
+        QVERIFY(!checked.ok());
+        const QString text = checked.errors.shown.first().text();
+        QVERIFY2(text.startsWith(first), qPrintable(text));
+    }
+
+    // What becomes of the columns a list keeps beside the catalogue's.
+    void unknownColumns_data()
+    {
+        QTest::addColumn<UnknownColumns>("rule");
+        QTest::addColumn<QStringList>("synopses"); // of the records, in order
+        QTest::addColumn<QStringList>("errors");   // how each error's message starts
+
+        QTest::newRow("refused") << UnknownColumns::Refuse << QStringList()
+                                 << QStringList{"第 1 行 A 列：不认得的列名“序号”",
+                                                "第 1 行 D 列：不认得的列名“备注”",
+                                                "第 1 行：可用的列名"};
+        QTest::newRow("ignored") << UnknownColumns::Ignore
+                                 << QStringList{"原有的简介", "", "两\r\n行"} << QStringList();
+        // After the synopsis's own text, a line each; empty cells add
+        // nothing, and a double quote becomes an apostrophe as in the editor.
+        QTest::newRow("appended to the synopsis")
+            << UnknownColumns::Synopsis
+            << QStringList{"原有的简介\r\n序号：1\r\n备注：港版", "序号：2\r\n备注：借给'小王'",
+                           "两\r\n行\r\n序号：3"}
+            << QStringList();
+    }
+    void unknownColumns()
+    {
+        QFETCH(UnknownColumns, rule);
+        QFETCH(QStringList, synopses);
+        QFETCH(QStringList, errors);
+        const QByteArray csv = "序号,片名,简介,备注,碟数\r\n"
+                               "1,甲,原有的简介,港版,1\r\n"
+                               "2,乙,,\"借给\"\"小王\"\"\",1\r\n"
+                               "3,丙,\"两\r\n行\",  ,2\r\n";
+        CheckRules rules;
+        rules.unknownColumns = rule;
+        const CheckedCsv checked = CheckCsvBytes(csv, rules);
+        QStringList got;
+        for (const ImportRecord& r : checked.records)
+            got << r.fields[Field::Synopsis].text();
+        QCOMPARE(got, synopses);
+        QCOMPARE(checked.errors.shown.size(), errors.size());
+        for (qsizetype i = 0; i < errors.size(); ++i)
+            QVERIFY2(checked.errors.shown.at(i).text().startsWith(errors.at(i)),
+                     qPrintable(checked.errors.shown.at(i).text()));
+        QCOMPARE(checked.errors.unknownColumns,
+                 rule == UnknownColumns::Refuse ? QStringList({"序号", "备注"}) : QStringList());
+    }
+
+    // What is appended counts toward the synopsis's limit.
+    void appendedSynopsisKeepsToTheLimit()
+    {
+        const int max = FieldRules::MaxTextOf(Field::Synopsis);
+        const QString tail = QStringLiteral("\r\n备注：港版");
+        CheckRules rules;
+        rules.unknownColumns = UnknownColumns::Synopsis;
+        const auto csv = [](qsizetype length) {
+            return "片名,简介,备注\r\n甲," + QByteArray(length, 'x') + ",港版\r\n";
+        };
+        CheckedCsv checked = CheckCsvBytes(csv(max - tail.size()), rules);
+        QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
+        QCOMPARE(checked.records.first().fields[Field::Synopsis].text().size(), max);
+        checked = CheckCsvBytes(csv(max - tail.size() + 1), rules);
+        QCOMPARE(checked.errors.text(),
+                 QStringLiteral("第 2 行：简介加上附加到简介的列有 %1 个字符，最多 %2 个")
+                     .arg(max + 1)
+                     .arg(max));
+    }
+
+    void errorLimit_data()
+    {
+        QTest::addColumn<int>("maxErrors");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("every one") << 0 << 260;
+        QTest::newRow("five") << 5 << 5;
+        QTest::newRow("the usual hundred") << ImportErrors::MaxShown << 100;
+        QTest::newRow("more than there are") << 1000 << 260;
+    }
+    void errorLimit()
+    {
+        QFETCH(int, maxErrors);
+        QFETCH(int, shown);
+        QByteArray csv = "片名,碟数\r\n";
+        for (int i = 0; i < 130; ++i)
+            csv += "a,x\r\n\"b\"c,1\r\n"; // a bad value, then a bad quote
+        CheckRules rules;
+        rules.maxErrors = maxErrors;
+        const CheckedCsv checked = CheckCsvBytes(csv, rules);
+        QCOMPARE(checked.errors.shown.size(), shown);
+        QCOMPARE(checked.errors.count(), 260);
+        // In the file's order, the reader's and the values' together.
+        QCOMPARE(checked.errors.shown.last().where.row, shown + 1);
+        QCOMPARE(checked.errors.text().endsWith(
+                     QStringLiteral("……另有 %1 处错误未列出").arg(260 - shown)),
+                 shown < 260);
     }
 
     // anime_two_records.ini holds 示例片名甲 on DVD-9 with disc number A-07.

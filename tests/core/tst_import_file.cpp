@@ -37,9 +37,9 @@ private slots:
         CatalogueWriter writer;
         ImportErrors errors;
         ImportSummary summary;
-        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
-                                dir.path(), Today},
-                               writer, &errors, &summary),
+        QVERIFY2(ImportCsvFile(
+                     {dir.filePath("in.csv"), {}, ImportMode::Append, false, dir.path(), Today},
+                     writer, &errors, &summary),
                  qPrintable(errors.text()));
         QCOMPARE(summary.added, 1);
         QCOMPARE(summary.total, 2);
@@ -62,9 +62,9 @@ private slots:
         CatalogueWriter writer;
         ImportErrors errors;
         ImportSummary summary;
-        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false,
-                                dir.path(), Today},
-                               writer, &errors, &summary),
+        QVERIFY2(ImportCsvFile(
+                     {dir.filePath("in.csv"), {}, ImportMode::Append, false, dir.path(), Today},
+                     writer, &errors, &summary),
                  qPrintable(errors.text()));
         QCOMPARE(summary.skippedDuplicates, 1);
         auto s = State::create();
@@ -93,10 +93,10 @@ private slots:
             << QStringLiteral("Anime.ini") << QStringLiteral("正由运行中的 Mirelda 打开");
         QTest::newRow("bad value")
             << good << QByteArray("片名,碟数\r\nx,1\r\ny,100\r\n") << false << ImportMode::Replace
-            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 3 行第 3 列：碟数");
+            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 3 行 B 列（碟数）：碟数");
         QTest::newRow("quote never closed")
             << good << QByteArray("片名\r\n\"x\r\n") << false << ImportMode::Append
-            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 2 行第 1 列：");
+            << QStringLiteral("in.csv") << QStringLiteral("in.csv：第 2 行 A 列（片名）：");
         QTest::newRow("no such file")
             << good << QByteArray("<none>") << false << ImportMode::Append
             << QStringLiteral("in.csv") << QStringLiteral("in.csv：找不到文件");
@@ -133,8 +133,7 @@ private slots:
 
         CatalogueWriter writer;
         ImportErrors errors;
-        const ImportRequest request{
-            dir.filePath("in.csv"), std::nullopt, mode, false, dir.path(), Today};
+        const ImportRequest request{dir.filePath("in.csv"), {}, mode, false, dir.path(), Today};
         QVERIFY(!ImportCsvFile(request, writer, &errors));
         QCOMPARE(errors.shown.size(), 1);
         QCOMPARE(errors.shown.first().file, dir.filePath(file));
@@ -177,10 +176,9 @@ private slots:
         CatalogueWriter writer;
         ImportErrors errors;
         ImportSummary summary;
-        QVERIFY2(
-            ImportCsvFile({dir.filePath("in.csv"), std::nullopt, mode, false, dir.path(), Today},
-                          writer, &errors, &summary),
-            qPrintable(errors.text()));
+        QVERIFY2(ImportCsvFile({dir.filePath("in.csv"), {}, mode, false, dir.path(), Today}, writer,
+                               &errors, &summary),
+                 qPrintable(errors.text()));
         QCOMPARE(summary.total, 1);
         QVERIFY2(summary.text().contains(QStringLiteral("碟库未改动")), qPrintable(summary.text()));
         QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), catalogue);
@@ -192,8 +190,8 @@ private slots:
         // One record more is a change, saved with its backup.
         WriteFileBytes(dir.filePath("in.csv"), "片名\r\n新\r\n");
         QVERIFY(ImportCsvFile(
-            {dir.filePath("in.csv"), std::nullopt, ImportMode::Append, false, dir.path(), Today},
-            writer, &errors, &summary));
+            {dir.filePath("in.csv"), {}, ImportMode::Append, false, dir.path(), Today}, writer,
+            &errors, &summary));
         QVERIFY(!summary.text().contains(QStringLiteral("碟库未改动")));
         QCOMPARE(ReadFileBytes(dir.filePath("Backup.txt")), catalogue);
     }
@@ -230,8 +228,12 @@ private slots:
             WriteFileBytes(dir.filePath("list.csv"), Export::ToCsv(*original, encoding));
             CatalogueWriter writer;
             ImportErrors errors;
-            QVERIFY2(ImportCsvFile({dir.filePath("list.csv"), given, ImportMode::Replace, false,
-                                    dir.path(), Today},
+            QVERIFY2(ImportCsvFile({dir.filePath("list.csv"),
+                                    {given},
+                                    ImportMode::Replace,
+                                    false,
+                                    dir.path(),
+                                    Today},
                                    writer, &errors),
                      qPrintable(errors.text()));
             QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")), expected);

@@ -143,7 +143,8 @@ private slots:
         const QStringList detail = box.detail.split(u'\n');
         QVERIFY2(detail.size() >= 3, qPrintable(box.detail));
         for (const QString& line : detail)
-            QVERIFY2(line.contains(QRegularExpression(QStringLiteral("^第 \\d+ 行第 \\d+ 列："))),
+            QVERIFY2(line.contains(
+                         QRegularExpression(QStringLiteral("^第 \\d+ 行 [A-Z]+ 列（[^）]+）："))),
                      qPrintable(line));
         for (const char* row : {"第 3 行", "第 5 行", "第 6 行"})
             QVERIFY2(box.detail.contains(QString::fromUtf8(row)), row);

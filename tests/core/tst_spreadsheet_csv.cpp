@@ -4,7 +4,7 @@
 #include <QtTest/QTest>
 
 // Rows written compactly for comparison: fields joined by '|', rows by '/',
-// each field prefixed with its line:column.
+// each field prefixed with its row:column.
 Q_DECLARE_METATYPE(Csv::Encoding)
 
 static QString repr(const QList<Csv::Row>& rows)
@@ -33,11 +33,11 @@ private slots:
         QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QString();
         QTest::newRow("bom dropped") << QByteArray("\xEF\xBB\xBF"
                                                    "a,b\r\n")
-                                     << QStringLiteral("1:1=a|1:3=b");
+                                     << QStringLiteral("1:1=a|1:2=b");
         // Found by the fuzzer: the decoder dropped one and we dropped the next.
         QTest::newRow("second bom is a value")
             << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\r\n") << QStringLiteral("1:1=\uFEFF");
-        QTest::newRow("no final line end") << QByteArray("a,b") << QStringLiteral("1:1=a|1:3=b");
+        QTest::newRow("no final line end") << QByteArray("a,b") << QStringLiteral("1:1=a|1:2=b");
         QTest::newRow("LF and CR line ends")
             << QByteArray("a\nb\rc\r\n") << QStringLiteral("1:1=a/2:1=b/3:1=c");
         QTest::newRow("empty lines hold no row")
@@ -45,20 +45,20 @@ private slots:
         QTest::newRow("empty fields") << QByteArray(",,\r\n") << QStringLiteral("1:1=|1:2=|1:3=");
         QTest::newRow("quoted comma and doubled quote")
             << QByteArray("\"a,b\",\"say \"\"hi\"\"\"\r\n")
-            << QStringLiteral("1:1=a,b|1:7=say \"hi\"");
-        QTest::newRow("CR LF kept inside quotes, lines counted")
-            << QByteArray("\"x\r\ny\",z\r\nw\r\n") << QStringLiteral("1:1=x\r\ny|2:4=z/3:1=w");
+            << QStringLiteral("1:1=a,b|1:2=say \"hi\"");
+        QTest::newRow("CR LF kept inside quotes, in one row")
+            << QByteArray("\"x\r\ny\",z\r\nw\r\n") << QStringLiteral("1:1=x\r\ny|1:2=z/2:1=w");
         QTest::newRow("LF alone kept inside quotes")
             << QByteArray("\"x\ny\"\n") << QStringLiteral("1:1=x\ny");
-        QTest::newRow("columns count characters")
-            << QByteArray("\xE7\x89\x87\xE5\x90\x8D,b\r\n") << QStringLiteral("1:1=片名|1:4=b");
-        QTest::newRow("empty quoted") << QByteArray("\"\",a") << QStringLiteral("1:1=|1:4=a");
+        QTest::newRow("columns count values, not characters")
+            << QByteArray("\xE7\x89\x87\xE5\x90\x8D,b\r\n") << QStringLiteral("1:1=片名|1:2=b");
+        QTest::newRow("empty quoted") << QByteArray("\"\",a") << QStringLiteral("1:1=|1:2=a");
         // As spreadsheets read it: only a value that starts with one is quoted.
         QTest::newRow("quote inside unquoted value is a character")
             << QStringLiteral("ab\"c\",37°36'37.8\"N\r\n").toUtf8()
-            << QStringLiteral("1:1=ab\"c\"|1:7=37°36'37.8\"N");
+            << QStringLiteral("1:1=ab\"c\"|1:2=37°36'37.8\"N");
         QTest::newRow("space then quote is not quoted")
-            << QByteArray(" \"a\",b") << QStringLiteral("1:1= \"a\"|1:6=b");
+            << QByteArray(" \"a\",b") << QStringLiteral("1:1= \"a\"|1:2=b");
     }
     void reads()
     {
@@ -78,13 +78,13 @@ private slots:
         QTest::addColumn<QString>("reasonPart");
 
         QTest::newRow("quote never closed")
-            << QByteArray("a,b\r\nc,\"open\r\nmore") << 2 << 3 << QStringLiteral("没有结束");
+            << QByteArray("a,b\r\nc,\"open\r\nmore") << 2 << 2 << QStringLiteral("没有结束");
         QTest::newRow("text after closing quote")
-            << QByteArray("\"a\"b,c") << 1 << 4 << QStringLiteral("结束引号之后");
+            << QByteArray("\"a\"b,c") << 1 << 1 << QStringLiteral("结束引号之后");
         QTest::newRow("not UTF-8 (GBK bytes)")
-            << QByteArray("a\r\nb,\xBC\xD7") << 2 << 3 << QStringLiteral("UTF-8");
+            << QByteArray("a\r\nb,\xBC\xD7") << 2 << 2 << QStringLiteral("UTF-8");
         QTest::newRow("not UTF-8 after a multi-byte character")
-            << QByteArray("\xE7\x89\x87\"\r\n\"x\r\n\xE5\x90\x8D\xC0\xAF") << 3 << 2
+            << QByteArray("\xE7\x89\x87\"\r\n\"x\r\n\xE5\x90\x8D\xC0\xAF") << 2 << 1
             << QStringLiteral("UTF-8");
     }
     void refuses()
@@ -161,7 +161,7 @@ private slots:
                   utf8 = int(Csv::Encoding::Utf8);
         const QByteArray high("\x00\xD8", 2), low("\x00\xDC", 2);
         QTest::newRow("UTF-16 LE, a high half alone")
-            << "\xFF\xFE" + QByteArray("a\0", 2) + high + QByteArray("b\0", 2) << le << 1 << 2
+            << "\xFF\xFE" + QByteArray("a\0", 2) + high + QByteArray("b\0", 2) << le << 1 << 1
             << QStringLiteral("不是 UTF-16 LE 编码的文字（半个 UTF-16 代理对）");
         QTest::newRow("UTF-16 LE found, a low half alone at the end")
             << "\xFF\xFE" + QByteArray("a\0\r\0\n\0", 6) + low << -1 << 2 << 1
@@ -173,15 +173,15 @@ private slots:
             << QByteArray("\xFE\xFF\x00"
                           "a\xDC\x00",
                           6)
-            << be << 1 << 2 << QStringLiteral("不是 UTF-16 BE 编码的文字（半个 UTF-16 代理对）");
+            << be << 1 << 1 << QStringLiteral("不是 UTF-16 BE 编码的文字（半个 UTF-16 代理对）");
         QTest::newRow("UTF-8, a half encoded alone")
-            << QByteArray("a\xED\xA0\x80") << utf8 << 1 << 2
+            << QByteArray("a\xED\xA0\x80") << utf8 << 1 << 1
             << QStringLiteral("不是 UTF-8 编码的文字");
         QTest::newRow("UTF-8 with one line of GBK")
             << QByteArray("片名\r\n甲\r\n乙\r\n\xB5\xFA\xC6\xAC\r\n") << -1 << 4 << 1
             << QStringLiteral("不是 UTF-8 编码的文字（也不是 GB18030）");
         QTest::newRow("GBK with one bad byte")
-            << QByteArray("\xC6\xAC\xC3\xFB\r\n\xB5\xFA\xFF\r\n") << -1 << 2 << 2
+            << QByteArray("\xC6\xAC\xC3\xFB\r\n\xB5\xFA\xFF\r\n") << -1 << 2 << 1
             << QStringLiteral("不是 GB18030 编码的文字（也不是 UTF-8）");
     }
     void decodingRefusesWhatIsNoText()
@@ -259,8 +259,8 @@ private slots:
         QStringList places;
         for (const Csv::ParseError& e : errors)
             places << QStringLiteral("%1:%2").arg(e.where.row).arg(e.where.column);
-        QCOMPARE(places, QStringList({"1:4", "2:6", "4:1"}));
-        QCOMPARE(repr(rows), QStringLiteral("1:1=a|1:6=c/2:1=d|2:3=e|2:8=g/3:1=h/4:1=i,j\r\nk"));
+        QCOMPARE(places, QStringList({"1:1", "2:2", "4:1"}));
+        QCOMPARE(repr(rows), QStringLiteral("1:1=a|1:2=c/2:1=d|2:2=e|2:3=g/3:1=h/4:1=i,j\r\nk"));
         QList<bool> broken;
         for (const Csv::Row& r : rows)
             broken << r.broken;
@@ -268,7 +268,7 @@ private slots:
 
         // The tab separator: commas are characters.
         Csv::split(u"a,b\t\"c\td\"\r\n", u'\t', &rows, &errors);
-        QCOMPARE(repr(rows), QStringLiteral("1:1=a,b|1:5=c\td"));
+        QCOMPARE(repr(rows), QStringLiteral("1:1=a,b|1:2=c\td"));
     }
 
     void utf16_reads_and_writes()
@@ -297,7 +297,7 @@ private slots:
         QList<Csv::Row> rows;
         Csv::ParseError error;
         QVERIFY(Csv::parse(bytes, Csv::Encoding::Gb18030, &rows, &error));
-        QCOMPARE(repr(rows), QStringLiteral("1:1=片名|1:4=等级/2:1=甲,乙|2:7=★★"));
+        QCOMPARE(repr(rows), QStringLiteral("1:1=片名|1:2=等级/2:1=甲,乙|2:2=★★"));
 
         // GB18030's own byte-order mark is dropped as well.
         QVERIFY(Csv::parse("\x84\x31\x95\x33" + bytes, Csv::Encoding::Gb18030, &rows, &error));
@@ -338,8 +338,8 @@ private slots:
                 got << f.text;
             QCOMPARE(got, fields);
         }
-        // Three line breaks inside the first row's quotes.
-        QCOMPARE(rows.at(1).line, 5);
+        // Three line breaks inside the first row's quotes move no row.
+        QCOMPARE(rows.at(1).row, 2);
     }
 
     // Neither a file of line ends nor one of commas costs a row or a field
@@ -393,6 +393,34 @@ private slots:
         QVERIFY(value.startsWith(f.text));
         QVERIFY(!f.text.back().isHighSurrogate());
         QCOMPARE(rows[0].fields[2].text, QStringLiteral("b"));
+    }
+
+    // How a message names a place: columns lettered as spreadsheets do.
+    void placeText_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("text");
+        const QString name = QStringLiteral("存放位置");
+        QTest::newRow("with its header")
+            << 7 << 3 << name << QStringLiteral("第 7 行 C 列（存放位置）");
+        QTest::newRow("no header") << 2 << 1 << QString() << QStringLiteral("第 2 行 A 列");
+        QTest::newRow("Z") << 2 << 26 << QString() << QStringLiteral("第 2 行 Z 列");
+        QTest::newRow("AA") << 2 << 27 << name << QStringLiteral("第 2 行 AA 列（存放位置）");
+        QTest::newRow("AZ") << 2 << 52 << QString() << QStringLiteral("第 2 行 AZ 列");
+        QTest::newRow("BA") << 2 << 53 << QString() << QStringLiteral("第 2 行 BA 列");
+        QTest::newRow("ZZ") << 2 << 702 << QString() << QStringLiteral("第 2 行 ZZ 列");
+        QTest::newRow("AAA") << 2 << 703 << QString() << QStringLiteral("第 2 行 AAA 列");
+        QTest::newRow("the whole row") << 5 << 0 << name << QStringLiteral("第 5 行");
+        QTest::newRow("no one place") << 0 << 3 << name << QString();
+    }
+    void placeText()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, header);
+        QTEST(WhereText(Where{row, column, header}), "text");
     }
 
     void loneEmptyValueKeepsItsRow()
