@@ -159,6 +159,19 @@ QChar* decodeFrom(QChar* out, const char*& at, const char* e, uchar stop)
     return reinterpret_cast<QChar*>(w);
 }
 
+// The four bytes of the `linear`th code counted from the first byte `lead`
+// (81 for the BMP, 90 for the supplementary planes).
+inline uchar* putFourBytes(uchar* w, quint32 linear, uchar lead)
+{
+    w[3] = uchar(0x30 + linear % 10);
+    linear /= 10;
+    w[2] = uchar(0x81 + linear % 126);
+    linear /= 126;
+    w[1] = uchar(0x30 + linear % 10);
+    w[0] = uchar(lead + linear / 10);
+    return w + 4;
+}
+
 template <bool Covered> uchar* encodeFrom(const char16_t*& at, const char16_t* e, uchar* w)
 {
     const char16_t* p = at;
@@ -185,24 +198,10 @@ template <bool Covered> uchar* encodeFrom(const char16_t*& at, const char16_t* e
             w += 2;
             ++p;
         } else if (!QChar::isSurrogate(u)) {
-            quint32 linear = fourByteCodeOfBmp(u);
-            w[3] = uchar(0x30 + linear % 10);
-            linear /= 10;
-            w[2] = uchar(0x81 + linear % 126);
-            linear /= 126;
-            w[1] = uchar(0x30 + linear % 10);
-            w[0] = uchar(0x81 + linear / 10);
-            w += 4;
+            w = putFourBytes(w, fourByteCodeOfBmp(u), 0x81);
             ++p;
         } else if (QChar::isHighSurrogate(u) && e - p >= 2 && QChar::isLowSurrogate(p[1])) {
-            quint32 linear = QChar::surrogateToUcs4(u, p[1]) - SupplementaryBase;
-            w[3] = uchar(0x30 + linear % 10);
-            linear /= 10;
-            w[2] = uchar(0x81 + linear % 126);
-            linear /= 126;
-            w[1] = uchar(0x30 + linear % 10);
-            w[0] = uchar(0x90 + linear / 10);
-            w += 4;
+            w = putFourBytes(w, QChar::surrogateToUcs4(u, p[1]) - SupplementaryBase, 0x90);
             p += 2;
         } else if (Covered) {
             break;
