@@ -42,7 +42,7 @@ say() { printf '== %s (%ds)\n' "$*" $((SECONDS - start)); }
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 need=(g++-mingw-w64-x86-64-posix nsis cmake ninja-build python3 bzip2 unicode-data qt6-base-dev
-    qt6-base-dev-tools)
+    qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev)
 [ "$test_too" -eq 1 ] && need+=(wine64)
 missing=()
 for p in "${need[@]}"; do
