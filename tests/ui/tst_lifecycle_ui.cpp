@@ -121,9 +121,10 @@ private slots:
         const QImage png(QStringLiteral(":/icons/mirelda-%1.png").arg(drawn));
         QVERIFY(!png.isNull());
         QCOMPARE(got.size(), QSize(drawn, drawn).boundedTo(QSize(side, side)));
+        // Compared as the pixmap keeps it: premultiplying rounds differently
+        // on different processors, and back again is off by one here and there.
         if (side == drawn || side > drawn)
-            QCOMPARE(got.convertToFormat(QImage::Format_ARGB32),
-                     png.convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(got, png.convertToFormat(got.format()));
     }
 
     void realMessageBoxHasChineseButtonsAndDefault()
