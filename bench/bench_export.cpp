@@ -8,6 +8,7 @@
 #include "export_catalogue.h"
 #include "export_formats.h"
 #include "import.h"
+#include "import_preview.h"
 #include "null_screens.h"
 
 #include <QFile>
@@ -105,8 +106,15 @@ void BM_ExportToFile(benchmark::State& state)
 }
 BENCHMARK(BM_ExportToFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// The preview answered at once.
+class AppendPreview : public ImportPreviewScreen
+{
+public:
+    ImportChoice choose(ImportPreview&) override { return ImportChoice::Append; }
+};
+
 // What the window's import does with 5000 rows: read and check the file, the
-// question answered "追加", the records into an empty catalogue in memory and
+// preview answered "追加", the records into an empty catalogue in memory and
 // the lists refreshed with all records shown.
 void BM_ImportFromWindow(benchmark::State& state)
 {
@@ -117,13 +125,14 @@ void BM_ImportFromWindow(benchmark::State& state)
     f.write(Export::ToCsv(catalogue(), Csv::Encoding::Utf8));
     f.close();
     NullScreens screens(Answer::Yes);
+    AppendPreview preview;
     int records = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = State::create();
         s->ViewMode = View::All;
         state.ResumeTiming();
-        if (!ImportFromFile(*s, screens, csvPath)) {
+        if (!ImportFromFile(*s, screens, preview, csvPath)) {
             state.SkipWithError("import failed");
             return;
         }

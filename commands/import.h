@@ -16,14 +16,14 @@
 
 class CatalogueWriter;
 
-// Records brought in from a spreadsheet's CSV, in two steps that write no file
-// and take no lock, so that the window and the command line share them:
-// CheckCsvFile reads and checks a file and changes nothing (import_check.cpp);
-// ApplyImport puts the checked records into a table in memory
-// (import_apply.cpp). Around them, the command line's whole import,
-// ImportCsvFile (import_apply.cpp), and the window's, ImportFromFile
-// (import_window.cpp). How the file itself reads is store's business
-// (spreadsheet_*.h).
+// Records brought in from a spreadsheet (its CSV or text, or a workbook), in
+// two steps that write no file and take no lock, so that the window and the
+// command line share them: CheckCsvFile reads (import_read.cpp) and checks a
+// file and changes nothing (import_check.cpp); ApplyImport puts the checked
+// records into a table in memory (import_apply.cpp). Around them, the command
+// line's whole import, ImportCsvFile (import_apply.cpp), and the window's,
+// ImportFromFile with its preview (import_preview.h, import_window.cpp). How
+// the file itself reads is store's business (spreadsheet_*.h, workbook_*.h).
 
 enum class ImportMode { Append, Replace };
 
@@ -62,6 +62,13 @@ struct ImportRecord
     int row = 0; // its row as the spreadsheet shows it
 };
 
+// What a column of the file fills, when it is not a field (Field::Title..
+// Field::Waiting) of the records.
+namespace ColumnUse {
+inline constexpr int Ignore = 0;
+inline constexpr int Synopsis = -1; // appended to the synopsis as "name：value"
+} // namespace ColumnUse
+
 // What becomes of a column whose name is none of the fields'.
 enum class UnknownColumns {
     Refuse,   // an error each, and nothing is imported
@@ -75,6 +82,20 @@ struct CheckRules
     std::optional<Csv::Encoding> encoding; // found from the bytes when empty
     UnknownColumns unknownColumns = UnknownColumns::Refuse;
     int maxErrors = ImportErrors::MaxShown; // listed; 0 for every one
+    // When not empty, what each column fills (a field or a ColumnUse), in
+    // place of what its name says; unknownColumns then has no say.
+    QList<int> columnUses;
+    // Keep the rows without errors in `records` even when others have them.
+    bool keepGoodRows = false;
+};
+
+// A value a reading rule changed ("dvd9" into "DVD-9"), and in how many rows.
+struct ValueChange
+{
+    int field = 0;
+    QString from; // as a message shows it
+    QString to;
+    int rows = 0;
 };
 
 // What reading and checking a file found; nothing in it depends on a table.
@@ -87,12 +108,20 @@ struct CheckedCsv
     bool encodingFound = false;                   // from the bytes, not given
     QChar separator = u',';                       // or a tab
     QStringList columns;                          // the header's names as written
-    QList<int> fieldOfColumn;                     // Field::Title.. per column
+    QList<int> fieldOfColumn;                     // Field::Title.. per column, else 0
+    QList<int> columnUses;                        // a field or a ColumnUse per column
+    bool workbook = false;                        // an .xlsx or .ods, not a text file
     int rowsRead = 0;                             // rows under the header
     int blankRows = 0;                            // rows of empty values only, which hold no record
     int quotesChanged = 0;                        // values whose double quote became an apostrophe
+    int rowsAppended = 0;          // rows that added a column's value to the synopsis
+    QList<ValueChange> changes;    // the reading rules' changes, most rows first
+    QList<int> refusedRows;        // record rows with errors, ascending
+    bool wholeFileRefused = false; // an error that no one record row holds
 
     bool ok() const { return errors.isEmpty(); }
+    // Whether the rows without errors could go in without the others.
+    bool goodRowsUsable() const { return !wholeFileRefused; }
 };
 
 // Step 1. Decodes the bytes (the encoding found from them unless one is given),
@@ -107,6 +136,28 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
 CheckedCsv CheckCsvFile(const QString& path, const CheckRules& rules);
 CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encoding = {});
 
+// A file read into rows, nothing checked yet: what a preview keeps while the
+// user changes what the columns fill. A workbook (.xlsx, .ods) is read by its
+// first sheet, any other file as a spreadsheet's text (CSV, "Unicode text").
+struct ImportSource
+{
+    QString path; // empty for bytes
+    bool workbook = false;
+    Csv::Encoding encoding = Csv::Encoding::Utf8;
+    bool encodingFound = false;
+    QChar separator = u',';
+    QList<Csv::Row> rows;            // the header first; at most a catalogue's records and one more
+    QList<Csv::ParseError> problems; // the reading's, in file order
+    qsizetype dropped = 0;           // problems beyond maxErrors
+    ImportErrors failure;            // why nothing could be read, when so
+
+    bool read() const { return failure.isEmpty(); }
+};
+ImportSource ReadImportBytes(QByteArrayView bytes, const CheckRules& rules);
+ImportSource ReadImportFile(const QString& path, const CheckRules& rules);
+// Step 1 on what was read; errors carry the source's path.
+CheckedCsv CheckImportSource(const ImportSource& source, const CheckRules& rules);
+
 struct ImportSummary
 {
     ImportMode mode = ImportMode::Append;
@@ -114,8 +165,10 @@ struct ImportSummary
     int skippedDuplicates = 0;
     int blankRows = 0;
     int quotesChanged = 0;
+    int refusedRows = 0; // rows with errors left out
     Csv::Encoding encoding = Csv::Encoding::Utf8;
     bool encodingFound = false;
+    bool workbook = false;
     int firstSlot = 0;      // the slot of the first record added; 0 when none
     int total = 0;          // records in the table afterwards
     bool unchanged = false; // the records are as they were
@@ -136,6 +189,15 @@ struct ImportSummary
 // pass State::MaxRecords.
 bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keepDuplicates,
                  ImportSummary* summary, ImportError* error);
+
+// What ApplyImport would put in, with nothing changed.
+struct ImportCount
+{
+    int added = 0;
+    int skippedDuplicates = 0;
+};
+ImportCount CountImport(const State& s, const CheckedCsv& checked, ImportMode mode,
+                        bool keepDuplicates);
 
 struct ImportRequest
 {
@@ -165,18 +227,9 @@ bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& chec
                          ImportMode mode, const QString& name, ImportSummary* summary,
                          ImportError* error);
 
-// Reads and checks the file by the importer's rules. Errors: one box lists
-// them all and nothing changes. Otherwise asks whether to append or replace
-// (a replace asked once more, naming the records it removes), imports and
-// says what it did. True when the import was made.
-bool ImportFromFile(State& s, const Screens& screen, const QString& path);
-
 namespace Text {
 inline const QString ImportTitle = QStringLiteral("导入碟库");
-inline const QString ImportModeTitle = QStringLiteral("导入方式");
 inline const QString ReplaceTitle = QStringLiteral("替换确认");
-// "“名单.csv”中读到 3 条记录。……"
-QString ImportModeQuestion(const QString& path, int records, int catalogueRecords);
 // "替换将删除碟库中现有的 12 条记录……"
 QString ReplaceQuestion(int removed, const QString& path, int records);
 // "“名单.csv”中有 3 处错误，……" and the first errors.

@@ -31,7 +31,44 @@ bool sameRecords(const State& s, const QList<const ImportRecord*>& records)
     return true;
 }
 
+// The records of the file an import puts in, in file order.
+QList<const ImportRecord*> selected(const State& s, const CheckedCsv& checked, ImportMode mode,
+                                    bool keepDuplicates, int* skipped)
+{
+    QList<const ImportRecord*> taken;
+    taken.reserve(checked.records.size());
+    *skipped = 0;
+    if (mode == ImportMode::Append && !keepDuplicates) {
+        QSet<QString> seen;
+        seen.reserve(s.RecCount + checked.records.size());
+        for (int slot = 1; slot <= s.RecCount; ++slot)
+            seen.insert(duplicateKey(s.at(Field::Title, slot), s.at(Field::Media, slot),
+                                     s.at(Field::DiscNo, slot)));
+        for (const ImportRecord& rec : checked.records) {
+            const QString key = duplicateKey(rec.fields);
+            if (seen.contains(key)) {
+                ++*skipped;
+                continue;
+            }
+            seen.insert(key);
+            taken.append(&rec);
+        }
+    } else {
+        for (const ImportRecord& rec : checked.records)
+            taken.append(&rec);
+    }
+    return taken;
+}
+
 } // namespace
+
+ImportCount CountImport(const State& s, const CheckedCsv& checked, ImportMode mode,
+                        bool keepDuplicates)
+{
+    ImportCount out;
+    out.added = int(selected(s, checked, mode, keepDuplicates, &out.skippedDuplicates).size());
+    return out;
+}
 
 QString ImportSummary::text() const
 {
@@ -52,9 +89,14 @@ QString ImportSummary::text() const
     if (quotesChanged > 0)
         lines << QStringLiteral("%1 个值中的双引号（\"）改成了单引号（'），与编辑窗口的做法相同。")
                      .arg(quotesChanged);
-    lines << QStringLiteral("文件编码：%1（%2）。")
-                 .arg(Csv::encodingName(encoding),
-                      encodingFound ? QStringLiteral("自动识别") : QStringLiteral("指定"));
+    if (refusedRows > 0)
+        lines << QStringLiteral("%1 行有错误，未导入。").arg(refusedRows);
+    if (workbook)
+        lines << QStringLiteral("文件是工作簿，读的是第一张工作表。");
+    else
+        lines << QStringLiteral("文件编码：%1（%2）。")
+                     .arg(Csv::encodingName(encoding),
+                          encodingFound ? QStringLiteral("自动识别") : QStringLiteral("指定"));
     return lines.join(u'\n');
 }
 
@@ -66,28 +108,8 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
         error->reason = QStringLiteral("文件中有 %1 处错误，未导入").arg(checked.errors.count());
         return false;
     }
-    QList<const ImportRecord*> taken;
-    taken.reserve(checked.records.size());
     int skipped = 0;
-    if (mode == ImportMode::Append && !keepDuplicates) {
-        QSet<QString> seen;
-        seen.reserve(s.RecCount + checked.records.size());
-        for (int slot = 1; slot <= s.RecCount; ++slot)
-            seen.insert(duplicateKey(s.at(Field::Title, slot), s.at(Field::Media, slot),
-                                     s.at(Field::DiscNo, slot)));
-        for (const ImportRecord& rec : checked.records) {
-            const QString key = duplicateKey(rec.fields);
-            if (seen.contains(key)) {
-                ++skipped;
-                continue;
-            }
-            seen.insert(key);
-            taken.append(&rec);
-        }
-    } else {
-        for (const ImportRecord& rec : checked.records)
-            taken.append(&rec);
-    }
+    const QList<const ImportRecord*> taken = selected(s, checked, mode, keepDuplicates, &skipped);
 
     const int base = mode == ImportMode::Append ? s.RecCount : 0;
     if (base + taken.size() > State::MaxRecords) {
@@ -126,6 +148,7 @@ bool ApplyImport(State& s, const CheckedCsv& checked, ImportMode mode, bool keep
         summary->skippedDuplicates = skipped;
         summary->blankRows = checked.blankRows;
         summary->quotesChanged = checked.quotesChanged;
+        summary->workbook = checked.workbook;
         summary->encoding = checked.encoding;
         summary->encodingFound = checked.encodingFound;
         summary->firstSlot = taken.isEmpty() || unchanged ? 0 : first;

@@ -11,6 +11,7 @@
 #include "spreadsheet_values.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <climits>
@@ -32,13 +33,6 @@ bool isBlank(const Csv::Row& row)
     return true;
 }
 
-// A column whose values go to the synopsis: one with a name that is none
-// of the fields'.
-bool isAppended(const CheckedCsv& out, qsizetype column)
-{
-    return out.fieldOfColumn.at(column) == 0 && !out.columns.at(column).trimmed().isEmpty();
-}
-
 // Counted as FieldRules counts a text: a character outside the BMP is one.
 qsizetype characters(QStringView text)
 {
@@ -48,16 +42,52 @@ qsizetype characters(QStringView text)
     return n;
 }
 
-void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseError>& problems,
-               UnknownColumns unknown)
+// Counts what the reading rules change, a row once for each change.
+class Changes
+{
+public:
+    void add(int field, const QString& from, const QString& to)
+    {
+        const QString key = QString::number(field) + QChar(0x1F) + from + QChar(0x1F) + to;
+        auto it = m_index.constFind(key);
+        if (it == m_index.cend()) {
+            it = m_index.insert(key, m_changes.size());
+            m_changes.append({field, Csv::shownValue(from), to, 0});
+        }
+        ++m_changes[*it].rows;
+    }
+    QList<ValueChange> take()
+    {
+        std::stable_sort(
+            m_changes.begin(), m_changes.end(),
+            [](const ValueChange& a, const ValueChange& b) { return a.rows > b.rows; });
+        return std::move(m_changes);
+    }
+
+private:
+    QHash<QString, qsizetype> m_index;
+    QList<ValueChange> m_changes;
+};
+
+// What a message calls a column: its name, or its letter when it has none.
+QString columnName(const CheckedCsv& out, qsizetype column)
+{
+    const QString name = out.columns.value(column).trimmed();
+    return name.isEmpty() ? ColumnLetters(int(column + 1)) + QStringLiteral(" 列") : name;
+}
+
+void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseError>& problems)
 {
     const int maxSynopsis = FieldRules::MaxTextOf(Field::Synopsis);
     const qsizetype last = std::min<qsizetype>(rows.size() - 1, State::MaxRecords);
+    Changes changes;
     out.records.reserve(last);
     for (qsizetype r = 1; r <= last; ++r) {
         const Csv::Row& row = rows.at(r);
-        if (row.broken)
-            continue; // its error is already there
+        if (row.broken) {
+            out.refusedRows << row.row; // its error is already there
+            continue;
+        }
         if (isBlank(row)) {
             ++out.blankRows;
             continue;
@@ -71,26 +101,28 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
         rec.fields[Field::Waiting] = Cell(0);
         rec.fields[Field::Spare] = Cell(0);
         bool good = true;
+        int quotes = 0;
         QStringList appended; // "name：value" for the synopsis
         for (qsizetype c = 0; c < row.fields.size(); ++c) {
             const Csv::Field& f = row.fields.at(c);
-            if (c >= out.fieldOfColumn.size()) {
+            if (c >= out.columnUses.size()) {
                 if (f.text.trimmed().isEmpty())
                     continue; // a trailing separator
                 problems.append(
                     {f.where,
-                     QStringLiteral("这一行的值比首行的 %1 列多").arg(out.fieldOfColumn.size())});
+                     QStringLiteral("这一行的值比首行的 %1 列多").arg(out.columnUses.size())});
                 good = false;
                 break;
             }
-            const int field = out.fieldOfColumn.at(c);
-            if (field == 0) {
-                if (unknown == UnknownColumns::Synopsis && isAppended(out, c) &&
-                    !f.text.trimmed().isEmpty())
-                    appended << out.columns.at(c).trimmed() + QStringLiteral("：") +
+            const int field = out.columnUses.at(c);
+            if (field == ColumnUse::Synopsis) {
+                if (!f.text.trimmed().isEmpty())
+                    appended << columnName(out, c) + QStringLiteral("：") +
                                     SpreadsheetValues::withCrLf(Csv::unguardedValue(f.text));
                 continue;
             }
+            if (field <= 0)
+                continue;
             // A formula's guard is not the user's: it neither counts nor stays.
             const QString text = Csv::unguardedValue(f.text);
             const qsizetype length = f.length - (f.text.size() - text.size());
@@ -107,10 +139,14 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
             if (!why.isEmpty()) {
                 problems.append({f.where, why});
                 good = false;
-            } else if (isText(field) && cell.text().contains(u'"')) {
-                // As the editor stores a text: a double quote becomes an apostrophe.
-                ++out.quotesChanged;
-                cell = Cell(CheckTxt(cell.text()));
+            } else if (isText(field)) {
+                if (cell.text().contains(u'"')) {
+                    // As the editor stores a text: a double quote becomes an apostrophe.
+                    ++quotes;
+                    cell = Cell(CheckTxt(cell.text()));
+                }
+            } else if (!text.trimmed().isEmpty() && cell.text() != text) {
+                changes.add(field, text, cell.text());
             }
         }
         if (good && !appended.isEmpty()) {
@@ -126,17 +162,36 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 good = false;
             } else {
                 if (synopsis.contains(u'"'))
-                    ++out.quotesChanged;
+                    ++quotes;
                 rec.fields[Field::Synopsis] = Cell(CheckTxt(synopsis));
+                ++out.rowsAppended;
             }
         }
-        if (good)
+        if (good) {
+            out.quotesChanged += quotes;
             out.records.append(std::move(rec));
+        } else {
+            out.refusedRows << row.row;
+        }
     }
+    out.changes = changes.take();
     if (rows.size() - 1 > State::MaxRecords)
         problems.append(
             {{rows.at(State::MaxRecords + 1).row, 0, {}},
              QStringLiteral("记录太多：碟库最多 %1 条，从这一行起放不下").arg(State::MaxRecords)});
+}
+
+// The columns' uses as the user chose them: a field taken twice is a problem
+// at the second column.
+void checkUses(const Csv::Row& header, const QList<int>& uses, QList<Csv::ParseError>& problems)
+{
+    for (qsizetype c = 0; c < uses.size(); ++c) {
+        const int field = uses.at(c);
+        if (field > 0 && uses.first(c).contains(field))
+            problems.append(
+                {{header.row, int(c + 1), {}},
+                 QStringLiteral("两列都填入%1").arg(CsvColumns::Chinese().at(field - 1))});
+    }
 }
 
 } // namespace
@@ -175,48 +230,60 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, std::optional<Csv::Encoding> enco
 
 CheckedCsv CheckCsvBytes(QByteArrayView bytes, const CheckRules& rules)
 {
-    const std::optional<Csv::Encoding>& encoding = rules.encoding;
+    return CheckImportSource(ReadImportBytes(bytes, rules), rules);
+}
+
+CheckedCsv CheckImportSource(const ImportSource& source, const CheckRules& rules)
+{
     CheckedCsv out;
     out.errors.maxShown = std::max(rules.maxErrors, 0);
-    out.encodingFound = !encoding;
-    QList<Csv::Row> rows;
-    QList<Csv::ParseError> problems;
-    qsizetype dropped = 0;
-    {
-        QString text;
-        Csv::ParseError error;
-        const bool decoded = encoding ? Csv::decode(bytes, out.encoding = *encoding, &text, &error)
-                                      : Csv::decodeFound(bytes, &out.encoding, &text, &error);
-        if (!decoded) {
-            out.errors.add({QString(), error.where, error.reason});
-            return out;
-        }
-        out.separator = Csv::detectSeparator(text);
-        QList<Csv::ParseError> errors;
-        // The header, the most records a catalogue holds, and one more to
-        // tell that there are too many.
-        Csv::split(text, out.separator, &rows, &errors, State::MaxRecords + 2,
-                   out.errors.maxShown > 0 ? out.errors.maxShown
-                                           : std::numeric_limits<qsizetype>::max(),
-                   &dropped);
-        problems = std::move(errors);
+    out.encoding = source.encoding;
+    out.encodingFound = source.encodingFound;
+    out.separator = source.separator;
+    out.workbook = source.workbook;
+    if (!source.read()) {
+        out.errors = source.failure;
+        out.wholeFileRefused = true;
+        return out;
     }
+    const QList<Csv::Row>& rows = source.rows;
+    QList<Csv::ParseError> problems = source.problems;
     if (rows.isEmpty()) {
-        out.errors.add({QString(), {}, QStringLiteral("文件是空的，没有列名所在的首行")});
+        out.errors.add({source.path,
+                        {},
+                        source.workbook ? QStringLiteral("第一张工作表是空的，没有列名所在的首行")
+                                        : QStringLiteral("文件是空的，没有列名所在的首行")});
+        out.wholeFileRefused = true;
         return out;
     }
     out.rowsRead = int(rows.size() - 1);
     // With no header to go by, the values would only repeat that.
     if (!rows.first().broken) {
-        const CsvColumns::Header header =
-            CsvColumns::readHeader(rows, &problems, rules.unknownColumns != UnknownColumns::Refuse);
-        out.columns = header.names;
-        out.fieldOfColumn = header.fields;
-        if (rules.unknownColumns == UnknownColumns::Refuse)
-            for (qsizetype c = 0; c < out.columns.size(); ++c)
-                if (isAppended(out, c))
+        if (rules.columnUses.isEmpty()) {
+            const CsvColumns::Header header = CsvColumns::readHeader(
+                rows, &problems, rules.unknownColumns != UnknownColumns::Refuse);
+            out.columns = header.names;
+            out.fieldOfColumn = header.fields;
+            for (qsizetype c = 0; c < out.columns.size(); ++c) {
+                const bool named = !out.columns.at(c).trimmed().isEmpty();
+                int use = out.fieldOfColumn.at(c);
+                if (use == 0 && named && rules.unknownColumns == UnknownColumns::Synopsis)
+                    use = ColumnUse::Synopsis;
+                if (use == 0 && named && rules.unknownColumns == UnknownColumns::Refuse)
                     out.errors.unknownColumns << Csv::shownValue(out.columns.at(c).trimmed());
-        checkRows(rows, out, problems, rules.unknownColumns);
+                out.columnUses << use;
+            }
+        } else {
+            for (const Csv::Field& f : rows.first().fields) {
+                out.columns << f.text;
+                out.fieldOfColumn << CsvColumns::fieldOf(f.text);
+            }
+            out.columnUses = rules.columnUses;
+            // A column the user did not get to choose for is left out.
+            out.columnUses.resize(out.columns.size(), ColumnUse::Ignore);
+            checkUses(rows.first(), out.columnUses, problems);
+        }
+        checkRows(rows, out, problems);
     }
     // Below the header, a place names its column as well.
     const Csv::Row& headerRow = rows.first();
@@ -237,10 +304,16 @@ CheckedCsv CheckCsvBytes(QByteArrayView bytes, const CheckRules& rules)
                          };
                          return key(a.where) < key(b.where);
                      });
-    for (Csv::ParseError& e : problems)
-        out.errors.add({QString(), e.where, std::move(e.reason)});
-    out.errors.more += int(dropped);
-    if (!out.ok())
+    std::sort(out.refusedRows.begin(), out.refusedRows.end());
+    for (Csv::ParseError& e : problems) {
+        if (!std::binary_search(out.refusedRows.cbegin(), out.refusedRows.cend(), e.where.row))
+            out.wholeFileRefused = true;
+        out.errors.add({source.path, e.where, std::move(e.reason)});
+    }
+    out.errors.more += int(source.dropped);
+    if (source.dropped > 0)
+        out.wholeFileRefused = true; // the rows of those are not known
+    if (!out.ok() && !rules.keepGoodRows)
         out.records.clear();
     return out;
 }
@@ -254,14 +327,5 @@ CheckedCsv CheckCsvFile(const QString& path, std::optional<Csv::Encoding> encodi
 
 CheckedCsv CheckCsvFile(const QString& path, const CheckRules& rules)
 {
-    CheckedCsv out;
-    QByteArray bytes;
-    if (const QString why = ReadWholeFile(path, &bytes); !why.isEmpty()) {
-        out.errors.add({path, {}, why});
-        return out;
-    }
-    out = CheckCsvBytes(bytes, rules);
-    for (ImportError& e : out.errors.shown)
-        e.file = path;
-    return out;
+    return CheckImportSource(ReadImportFile(path, rules), rules);
 }

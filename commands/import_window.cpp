@@ -1,4 +1,5 @@
 #include "import.h"
+#include "import_preview.h"
 
 #include "lists.h"
 #include "undo.h"
@@ -25,16 +26,6 @@ ImportErrors withoutFile(const ImportErrors& errors)
 }
 
 } // namespace
-
-QString Text::ImportModeQuestion(const QString& path, int records, int catalogueRecords)
-{
-    return QStringLiteral("“%1”中读到 %2 条记录。\n\n"
-                          "追加：加在碟库现有的 %3 条记录之后，与已有记录重复的不再导入。\n"
-                          "替换：删除碟库现有的全部记录，换成文件中的记录。")
-        .arg(fileName(path))
-        .arg(records)
-        .arg(catalogueRecords);
-}
 
 QString Text::ReplaceQuestion(int removed, const QString& path, int records)
 {
@@ -80,41 +71,48 @@ bool ImportIntoCatalogue(State& s, const Screens& screen, const CheckedCsv& chec
     return true;
 }
 
-bool ImportFromFile(State& s, const Screens& screen, const QString& path)
+bool ImportFromFile(State& s, const Screens& screen, ImportPreviewScreen& previewScreen,
+                    const QString& path)
 {
-    const CheckedCsv checked = CheckCsvFile(path);
-    if (!checked.ok()) {
+    CheckRules rules;
+    rules.maxErrors = 0; // the preview lists every one
+    ImportSource source = ReadImportFile(path, rules);
+    if (!source.read()) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
-                           Text::ImportErrorsText(path, checked.errors), Text::ImportTitle,
-                           Text::ImportErrorsDetail(checked.errors));
+                           Text::ImportErrorsText(path, source.failure), Text::ImportTitle,
+                           Text::ImportErrorsDetail(source.failure));
         return false;
     }
-    const int records = int(checked.records.size());
+    ImportPreview preview(s, std::move(source));
     ImportMode mode = ImportMode::Append;
-    switch (screen.ask.message(MsgIcon::Question, MsgButtons::AppendReplaceCancel,
-                               Text::ImportModeQuestion(path, records, s.RecCount),
-                               Text::ImportModeTitle)) {
-    case Answer::Yes:
+    switch (previewScreen.choose(preview)) {
+    case ImportChoice::Append:
         break;
-    case Answer::No:
+    case ImportChoice::Replace:
         mode = ImportMode::Replace;
         // Nothing to lose from an empty catalogue.
-        if (s.RecCount > 0 && screen.ask.message(MsgIcon::Question, MsgButtons::YesNo,
-                                                 Text::ReplaceQuestion(s.RecCount, path, records),
-                                                 Text::ReplaceTitle) != Answer::Yes)
+        if (s.RecCount > 0 &&
+            screen.ask.message(
+                MsgIcon::Question, MsgButtons::YesNo,
+                Text::ReplaceQuestion(s.RecCount, path, preview.outcome(ImportMode::Replace).added),
+                Text::ReplaceTitle) != Answer::Yes)
             return false;
         break;
-    default:
+    case ImportChoice::Cancel:
         return false;
     }
+    if (!preview.canImport())
+        return false; // the window offers no import then
     ImportSummary summary;
     ImportError error;
-    if (!ImportIntoCatalogue(s, screen, checked, mode, fileName(path), &summary, &error)) {
+    if (!ImportIntoCatalogue(s, screen, preview.accepted(), mode, fileName(path), &summary,
+                             &error)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok,
                            QStringLiteral("未导入任何记录，碟库未改动。\n") + error.text(),
                            Text::ImportTitle);
         return false;
     }
+    summary.refusedRows = int(preview.checked().refusedRows.size());
     screen.ask.message(MsgIcon::Information, MsgButtons::Ok, summary.text(), Text::ImportTitle);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "catalogue_file.h"
 #include "export_catalogue.h"
 #include "import.h"
+#include "import_preview_dialog.h"
 #include "shelf_print.h"
 #include "shortcuts.h"
 
@@ -57,7 +58,9 @@ ImportExportPrint::ImportExportPrint(State& state, Screens screen, QWidget* wind
 
 void ImportExportPrint::Export()
 {
-    QFileDialog dialog(m_window, Text::ExportTitle, QDir(m_state.DataDir).absolutePath());
+    QFileDialog dialog(m_window, Text::ExportTitle,
+                       m_exportFolder.isEmpty() ? QDir(m_state.DataDir).absolutePath()
+                                                : m_exportFolder);
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
@@ -79,6 +82,7 @@ void ImportExportPrint::Export()
     });
     if (m_run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    m_exportFolder = dialog.directory().absolutePath();
     const qsizetype filter = ExportFilters().indexOf(dialog.selectedNameFilter());
     ExportToFile(m_state, m_screen, dialog.selectedFiles().constFirst(),
                  ExportFormat(qMax<qsizetype>(0, filter)));
@@ -86,17 +90,34 @@ void ImportExportPrint::Export()
 
 void ImportExportPrint::Import()
 {
-    QFileDialog dialog(m_window, Text::ImportTitle, QDir(m_state.DataDir).absolutePath());
+    QFileDialog dialog(m_window, Text::ImportTitle,
+                       m_importFolder.isEmpty() ? QDir(m_state.DataDir).absolutePath()
+                                                : m_importFolder);
     dialog.setObjectName(QStringLiteral("ImportDialog"));
     dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(
-        {QStringLiteral("CSV 文件 (*.csv *.txt)"), QStringLiteral("所有文件 (*)")});
+    dialog.setNameFilters({QStringLiteral("表格文件 (*.xlsx *.ods *.csv *.txt)"),
+                           QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                           QStringLiteral("CSV 或文本文件 (*.csv *.txt)"),
+                           QStringLiteral("所有文件 (*)")});
     if (m_run(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    ImportFromFile(m_state, m_screen, dialog.selectedFiles().constFirst());
+    const QString path = dialog.selectedFiles().constFirst();
+    m_importFolder = QFileInfo(path).absolutePath();
+    m_importName = QFileInfo(path).fileName();
+    ImportFromFile(m_state, m_screen, *this, path);
+}
+
+ImportChoice ImportExportPrint::choose(ImportPreview& preview)
+{
+    ImportPreviewDialog dialog(preview, m_importName, m_window);
+    dialog.setErrorsFolder(m_errorsFolder.isEmpty() ? m_importFolder : m_errorsFolder);
+    dialog.setDialogRunner(m_run);
+    const int result = m_run(&dialog);
+    m_errorsFolder = dialog.errorsFolder();
+    return result == QDialog::Accepted ? dialog.choice() : ImportChoice::Cancel;
 }
 
 void ImportExportPrint::Print()

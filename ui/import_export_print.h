@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_screens.h"
+#include "import_preview.h"
 #include "state.h"
 
 #include <QObject>
@@ -15,7 +16,7 @@ class QWidget;
 // Import, export and print from the main window: the last three items of its
 // popup menu, their keys (Ctrl+I, Ctrl+E, Ctrl+P wherever the focus is in the
 // window) and the dialogs they open.
-class ImportExportPrint : public QObject
+class ImportExportPrint : public QObject, public ImportPreviewScreen
 {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     using DialogRunner = std::function<int(QDialog* dialog)>;
     void setDialogRunner(DialogRunner runner) { m_run = std::move(runner); }
 
+    ImportChoice choose(ImportPreview& preview) override;
+
 private:
     // Lays the list out and prints it, with a progress dialog over `over`
     // when it takes a while.
@@ -40,6 +43,12 @@ private:
     Screens m_screen;
     QWidget* m_window;
     DialogRunner m_run;
+    // Where the last file was chosen, for the next dialog of the session:
+    // the program keeps no settings.
+    QString m_importFolder;
+    QString m_exportFolder;
+    QString m_errorsFolder;
+    QString m_importName; // the file being imported
 };
 
 namespace Text {

@@ -1,14 +1,38 @@
 #include "catalogue_codec.h"
 #include "file_support.h"
 #include "import.h"
+#include "import_preview.h"
 #include "lists.h"
 #include "scripted_screen.h"
 #include "undo.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 
-// The window's import: the importer's own check, the question how, and the
-// catalogue in memory changed in one step, the lists following.
+// The preview as a user answers it, after choosing what columns fill.
+class ScriptedPreview : public ImportPreviewScreen
+{
+public:
+    ImportChoice answer = ImportChoice::Append;
+    QList<std::pair<int, int>> uses; // column, use: chosen before answering
+    int shown = 0;
+    QString summary; // as the preview said it, the choices made
+    ImportPreview::Outcome append;
+
+    ImportChoice choose(ImportPreview& preview) override
+    {
+        ++shown;
+        for (const auto& [column, use] : uses)
+            preview.setUse(column, use);
+        summary = preview.summaryText();
+        append = preview.outcome(ImportMode::Append);
+        return answer;
+    }
+};
+
+// The window's import: the importer's own check, the preview that asks how,
+// and the catalogue in memory changed in one step, the lists following.
 class TestImportCatalogue : public QObject
 {
     Q_OBJECT
@@ -46,41 +70,48 @@ private slots:
     // the catalogue; either way the lists show the result at once.
     void appendOrReplace_data()
     {
+        QTest::addColumn<ImportChoice>("choice");
         QTest::addColumn<QList<Answer>>("answers");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("boxes");
         const QStringList before = {"示例片名甲", "示例片名乙"};
-        QTest::newRow("append") << QList<Answer>{Answer::Yes}
+        QTest::newRow("append") << ImportChoice::Append << QList<Answer>{}
                                 << QStringList{"示例片名甲", "示例片名乙", "示例片名甲", "新片"}
-                                << QStringList{"导入方式", "导入碟库"};
-        QTest::newRow("replace") << QList<Answer>{Answer::No, Answer::Yes}
+                                << QStringList{"导入碟库"};
+        QTest::newRow("replace") << ImportChoice::Replace << QList<Answer>{Answer::Yes}
                                  << QStringList{"示例片名甲", "示例片名甲", "新片", "新片"}
-                                 << QStringList{"导入方式", "替换确认", "导入碟库"};
-        QTest::newRow("replace, then not sure") << QList<Answer>{Answer::No, Answer::No} << before
-                                                << QStringList{"导入方式", "替换确认"};
-        QTest::newRow("cancel") << QList<Answer>{Answer::Cancel} << before
-                                << QStringList{"导入方式"};
+                                 << QStringList{"替换确认", "导入碟库"};
+        QTest::newRow("replace, then not sure")
+            << ImportChoice::Replace << QList<Answer>{Answer::No} << before
+            << QStringList{"替换确认"};
+        QTest::newRow("cancel") << ImportChoice::Cancel << QList<Answer>{} << before
+                                << QStringList{};
     }
     void appendOrReplace()
     {
+        QFETCH(ImportChoice, choice);
         QFETCH(QList<Answer>, answers);
         QFETCH(QStringList, titles);
         QFETCH(QStringList, boxes);
         const quint64 changes = s().Changes;
         ScriptedScreen screen;
         screen.answers = answers;
+        ScriptedPreview preview;
+        preview.answer = choice;
         const QString path = data("csv_duplicate_append.csv");
         const bool changed = titles != QStringList{"示例片名甲", "示例片名乙"};
-        QCOMPARE(ImportFromFile(s(), screen, path), changed);
+        QCOMPARE(ImportFromFile(s(), screen, preview, path), changed);
+        QCOMPARE(preview.shown, 1);
+        // What the preview promised for an append.
+        QCOMPARE(preview.append.added, 2);
+        QCOMPARE(preview.append.duplicates, 2);
 
         QStringList asked;
         for (const auto& b : screen.boxes)
             asked << b.title;
         QCOMPARE(asked, boxes);
-        QCOMPARE(screen.boxes[0].buttons, MsgButtons::AppendReplaceCancel);
-        QCOMPARE(screen.boxes[0].text, Text::ImportModeQuestion(path, 4, 2));
         if (boxes.contains(QStringLiteral("替换确认")))
-            QCOMPARE(screen.boxes[1].text, Text::ReplaceQuestion(2, path, 4));
+            QCOMPARE(screen.boxes[0].text, Text::ReplaceQuestion(2, path, 4));
         QCOMPARE(this->titles(), titles);
         // One step for the recovery file, and the view re-evaluated.
         QCOMPARE(s().Changes, changes + (changed ? 1 : 0));
@@ -109,8 +140,10 @@ private slots:
     void appendOnlyDuplicatesSaysSo()
     {
         ScriptedScreen screen;
-        screen.answers = {Answer::Yes};
-        QVERIFY(ImportFromFile(s(), screen, data("csv_duplicate_append.csv")));
+        ScriptedPreview preview;
+        QVERIFY(ImportFromFile(s(), screen, preview, data("csv_duplicate_append.csv")));
+        QVERIFY2(preview.summary.contains(QStringLiteral("追加：新增 2 条，跳过重复 2 条")),
+                 qPrintable(preview.summary));
         QVERIFY(screen.boxes.last().text.contains(QStringLiteral("跳过 2 条重复记录")));
     }
 
@@ -119,43 +152,65 @@ private slots:
     {
         m_state = State::create();
         ScriptedScreen screen;
-        screen.answers = {Answer::No};
-        QVERIFY(ImportFromFile(s(), screen, data("csv_duplicate_append.csv")));
-        QCOMPARE(screen.boxes.size(), 2);
+        ScriptedPreview preview;
+        preview.answer = ImportChoice::Replace;
+        QVERIFY(ImportFromFile(s(), screen, preview, data("csv_duplicate_append.csv")));
+        QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(titles(), QStringList({"示例片名甲", "示例片名甲", "新片", "新片"}));
     }
 
-    // Every error in one box, each with its line and column; no question,
-    // nothing changed.
-    void errorsListedAndNothingChanged()
+    // Rows with errors are left out, as the preview said; the rest go in
+    // and the message counts what was left out.
+    void rowsWithErrorsLeftOut()
     {
         const quint64 changes = s().Changes;
         ScriptedScreen screen;
-        const QString path = data("csv_three_bad_rows.csv");
-        QVERIFY(!ImportFromFile(s(), screen, path));
-        QCOMPARE(screen.boxes.size(), 1);
-        const auto& box = screen.boxes[0];
-        QCOMPARE(box.icon, MsgIcon::Error);
-        QCOMPARE(box.title, QStringLiteral("导入碟库"));
-        QVERIFY2(box.text.startsWith(QStringLiteral("“csv_three_bad_rows.csv”中有 ")),
-                 qPrintable(box.text));
-        QVERIFY(box.text.contains(QStringLiteral("未导入任何记录，碟库未改动")));
-        const QStringList detail = box.detail.split(u'\n');
-        QVERIFY2(detail.size() >= 3, qPrintable(box.detail));
-        for (const QString& line : detail)
-            QVERIFY2(line.contains(
-                         QRegularExpression(QStringLiteral("^第 \\d+ 行 [A-Z]+ 列（[^）]+）："))),
-                     qPrintable(line));
-        for (const char* row : {"第 3 行", "第 5 行", "第 6 行"})
-            QVERIFY2(box.detail.contains(QString::fromUtf8(row)), row);
-        QCOMPARE(titles(), QStringList({"示例片名甲", "示例片名乙"}));
-        QCOMPARE(s().Changes, changes);
+        ScriptedPreview preview;
+        QVERIFY(ImportFromFile(s(), screen, preview, data("csv_three_bad_rows.csv")));
+        QVERIFY2(preview.summary.contains(QStringLiteral("有错误、不导入：3 行")),
+                 qPrintable(preview.summary));
+        QCOMPARE(titles(), QStringList({"示例片名甲", "示例片名乙", "好一", "好二"}));
+        QCOMPARE(s().Changes, changes + 1);
+        QVERIFY2(screen.boxes.last().text.contains(QStringLiteral("3 行有错误，未导入")),
+                 qPrintable(screen.boxes.last().text));
+    }
+
+    // An error no one row holds: the preview offers no import, and an
+    // answer that slips through changes nothing.
+    void wholeFileErrorImportsNothing()
+    {
+        const quint64 changes = s().Changes;
+        ScriptedScreen screen;
+        ScriptedPreview preview;
+        preview.uses = {{1, Field::Title}}; // the title column moves; column 0 is left out
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("两个片名.csv"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("片名,载体\r\n甲,DVD-5\r\n");
+        f.close();
+        // Both columns can't be the title: the second keeps it and the first
+        // is left out, so the records have no media.
+        QVERIFY(ImportFromFile(s(), screen, preview, path));
+        QCOMPARE(titles(), QStringList({"示例片名甲", "示例片名乙", "DVD-5"}));
+        QCOMPARE(s().Changes, changes + 1);
+
+        ScriptedPreview cannot;
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(""); // no header row at all
+        f.close();
+        QVERIFY(!ImportFromFile(s(), screen, cannot, path));
+        QVERIFY2(cannot.summary.contains(QStringLiteral("改正之前不能导入")),
+                 qPrintable(cannot.summary));
+        QCOMPARE(s().Changes, changes + 1);
     }
 
     void fileThatIsNotThere()
     {
         ScriptedScreen screen;
-        QVERIFY(!ImportFromFile(s(), screen, QStringLiteral("/nonexistent/名单.csv")));
+        ScriptedPreview preview;
+        QVERIFY(!ImportFromFile(s(), screen, preview, QStringLiteral("/nonexistent/名单.csv")));
+        QCOMPARE(preview.shown, 0);
         QCOMPARE(screen.boxes.size(), 1);
         QVERIFY2(screen.boxes[0].detail.contains(QStringLiteral("找不到文件")),
                  qPrintable(screen.boxes[0].detail));
@@ -171,12 +226,13 @@ private slots:
         s().RecCount = State::MaxRecords - 1;
         const quint64 changes = s().Changes;
         ScriptedScreen screen;
-        screen.answers = {Answer::Yes};
-        QVERIFY(!ImportFromFile(s(), screen, data("csv_duplicate_append.csv")));
-        QCOMPARE(screen.boxes.size(), 2);
-        QCOMPARE(screen.boxes[1].icon, MsgIcon::Error);
-        QVERIFY2(screen.boxes[1].text.contains(QStringLiteral("记录太多")),
-                 qPrintable(screen.boxes[1].text));
+        ScriptedPreview preview;
+        QVERIFY(!ImportFromFile(s(), screen, preview, data("csv_duplicate_append.csv")));
+        QVERIFY(!preview.append.fits);
+        QCOMPARE(screen.boxes.size(), 1);
+        QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
+        QVERIFY2(screen.boxes[0].text.contains(QStringLiteral("记录太多")),
+                 qPrintable(screen.boxes[0].text));
         QCOMPARE(s().RecCount, State::MaxRecords - 1);
         QCOMPARE(s().Changes, changes);
     }

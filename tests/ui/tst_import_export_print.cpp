@@ -6,6 +6,7 @@
 #include "file_support.h"
 #include "form1.h"
 #include "import_export_print.h"
+#include "import_preview_dialog.h"
 #include "lifecycle.h"
 #include "picture_box.h"
 #include "record_list.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -281,7 +283,13 @@ private slots:
         QCOMPARE(m_w->animeBox()->model()->rowCount(), 2);
 
         const QString csv = QFINDTESTDATA("data/csv_duplicate_append.csv");
+        int previews = 0;
         files()->setDialogRunner([&](QDialog* d) {
+            if (auto* preview = qobject_cast<ImportPreviewDialog*>(d)) {
+                ++previews;
+                preview->findChild<QPushButton*>(QStringLiteral("ImportAppend"))->click();
+                return preview->result();
+            }
             auto* dialog = qobject_cast<QFileDialog*>(d);
             if (!dialog)
                 return int(QDialog::Rejected);
@@ -292,13 +300,11 @@ private slots:
             dialog->selectFile(csv);
             return int(QDialog::Accepted);
         });
-        m_boxes.answers = {Answer::Yes}; // 追加
         QTest::keyClick(m_w->animeBox(), Qt::Key_I, Qt::ControlModifier);
         m_boxes.verifyAllAnswered();
-        QCOMPARE(m_boxes.boxes.size(), 2);
-        QCOMPARE(m_boxes.boxes[0].title, QStringLiteral("导入方式"));
-        QCOMPARE(m_boxes.boxes[0].buttons, MsgButtons::AppendReplaceCancel);
-        QCOMPARE(m_boxes.boxes[1].title, QStringLiteral("导入碟库"));
+        QCOMPARE(previews, 1);
+        QCOMPARE(m_boxes.boxes.size(), 1);
+        QCOMPARE(m_boxes.boxes[0].title, QStringLiteral("导入碟库"));
         QCOMPARE(m_w->animeBox()->model()->rowCount(), 4);
         QCOMPARE(s().RecCount, 4);
         QCOMPARE(read(QStringLiteral("Anime.ini")), start);
