@@ -15,12 +15,13 @@ const char Usage[] = R"(用法 / Usage:
       json for scripts; standard output unless --output is given
   mirelda import [--mode append|replace] [--keep-duplicates] [--encoding ENC]
                  [--unknown-columns refuse|ignore|synopsis] [--max-errors N]
-                 FILE.csv [CATALOGUE]
-      从 CSV 或电子表格的“Unicode 文本”导入记录（按列名找列），先备份到 Backup.txt
+                 FILE [CATALOGUE]
+      从 CSV、电子表格的“Unicode 文本”或工作簿（.xlsx、.ods 的第一张工作表）导入记录
+      （按列名找列），先备份到 Backup.txt
       再保存；有错则列出错误的行与列（如“第 7 行 C 列（存放位置）”，行号与电子表格中的
       一致，首行为第 1 行），什么都不写。追加时跳过片名、载体、碟号都相同的记录
-      import records from a CSV file or a spreadsheet's Unicode text (columns
-      found by name), saved after a backup to Backup.txt; wrong values are
+      import records from a CSV file, a spreadsheet's Unicode text or a
+      workbook's first sheet (.xlsx, .ods; columns found by name), saved after a backup to Backup.txt; wrong values are
       listed by row and column as the spreadsheet shows them (the header is
       row 1) and nothing is written. An append skips records whose title,
       media and disc number are already there

@@ -56,7 +56,8 @@ int RunImport(const QCommandLineParser& p, const Cli::Options& o, const QStringL
         return usageError(QStringLiteral("--keep-duplicates 只用于追加（取代时不跳过任何记录）"));
     request.keepDuplicates = p.isSet(o.keepDuplicates);
     if (args.isEmpty() || args.size() > 2)
-        return usageError(QStringLiteral("import 需要一个 CSV 文件，和至多一个碟库文件"));
+        return usageError(QStringLiteral(
+            "import 需要一个表格文件（CSV、文本或 .xlsx、.ods 工作簿），和至多一个碟库文件"));
     request.csvPath = args.at(0);
     const QString unknown = p.value(o.unknownColumns).toLower();
     if (unknown.isEmpty() || unknown == u"refuse")

@@ -1,6 +1,7 @@
 #include "catalogue_codec.h"
 #include "export_formats.h"
 #include "file_support.h"
+#include "workbook_writer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -732,6 +733,45 @@ private slots:
         QCOMPARE(r.code, 0);
         QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("碟库现有 6 条")),
                  r.out.constData());
+    }
+
+    // A workbook as the list it is: rows as the sheet numbers them, a line
+    // break in a cell above costing nothing; a good one imported whole.
+    void importWorkbook()
+    {
+        QTemporaryDir target;
+        Run r = mirelda({"import", "--unknown-columns", "synopsis",
+                         Data + QStringLiteral("workbooks/libreoffice_from_csv.xlsx"), "."},
+                        target.path());
+        QCOMPARE(r.code, 1);
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral("libreoffice_from_csv.xlsx：第 ")).size(), 3);
+        for (int row : {3, 5, 6})
+            QVERIFY2(r.err.contains(QStringLiteral("第 %1 行 C 列（碟数）").arg(row)),
+                     qPrintable(r.err));
+        QVERIFY(FolderEntries(target.path()).isEmpty());
+
+        QByteArray book;
+        QString why;
+        QVERIFY2(Workbook::toXlsx({{QStringLiteral("片名"), false, 0},
+                                   {QStringLiteral("碟号"), false, 0},
+                                   {QStringLiteral("备注"), false, 0}},
+                                  {{"千与千寻", "0017", "港版"}, {"龙猫", "A-01", ""}},
+                                  QStringLiteral("片目"), &book, &why),
+                 qPrintable(why));
+        WriteFileBytes(target.filePath(QStringLiteral("名单.xlsx")), book);
+        r = mirelda({"import", "--unknown-columns", "synopsis", "名单.xlsx", "."}, target.path());
+        QCOMPARE(r.code, 0);
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 2 条记录")),
+                 r.out.constData());
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("文件是工作簿")),
+                 r.out.constData());
+        const Run e = mirelda({"export", "--format", "json", "."}, target.path());
+        const QJsonArray records = QJsonDocument::fromJson(e.out).array();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.at(0)[QStringLiteral("discNumber")].toString(), QStringLiteral("0017"));
+        QCOMPARE(records.at(0)[QStringLiteral("synopsis")].toString(),
+                 QStringLiteral("备注：港版"));
     }
 
     // Names in the old code page, typed as their bytes: the files they name
