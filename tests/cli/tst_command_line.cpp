@@ -35,6 +35,8 @@ private slots:
             << QStringList{"--help"} << QStringLiteral("--unknown-columns refuse|ignore|synopsis");
         QTest::newRow("--help gives the limit of errors")
             << QStringList{"--help"} << QStringLiteral("--max-errors N");
+        QTest::newRow("--help lists the workbook")
+            << QStringList{"--help"} << QStringLiteral("--format csv|xlsx|html|json");
         QTest::newRow("--help lists repair")
             << QStringList{"--help"} << QStringLiteral("mirelda repair [CATALOGUE]");
     }
@@ -67,6 +69,9 @@ private slots:
         QTest::newRow("encoding for json")
             << QStringList{"export", "--format", "json", "--encoding", "gb18030"} << 2
             << QStringLiteral("--encoding");
+        QTest::newRow("encoding for xlsx")
+            << QStringList{"export", "--format", "xlsx", "--encoding", "utf-8"} << 2
+            << QStringLiteral("--encoding 只用于 csv");
         QTest::newRow("mode for export")
             << QStringList{"export", "--mode", "replace"} << 2 << QStringLiteral("--mode");
         QTest::newRow("format for check")
