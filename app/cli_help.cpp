@@ -8,11 +8,14 @@ namespace {
 
 const char Usage[] = R"(用法 / Usage:
   mirelda                      打开碟库窗口 / open the catalogue window
-  mirelda export [--format csv|html|json] [--encoding utf-8|gb18030]
+  mirelda export [--format csv|xlsx|html|json] [--encoding utf-8|gb18030]
                  [--output FILE] [CATALOGUE]
-      导出碟库：csv 供电子表格，html 为可打印的碟架清单，json 供脚本；默认写到标准输出
-      export the catalogue: csv for spreadsheets, html a printable shelf list,
-      json for scripts; standard output unless --output is given
+      导出碟库：csv 供电子表格，xlsx 为 Excel 工作簿（碟号等保持文本，如 0017），html 为
+      可打印的碟架清单，json 供脚本；默认写到标准输出（xlsx 不写到终端，请用 --output
+      或重定向到文件）
+      export the catalogue: csv for spreadsheets, xlsx an Excel workbook (codes
+      such as 0017 kept as text), html a printable shelf list, json for scripts;
+      standard output unless --output is given (xlsx never to a terminal)
   mirelda import [--mode append|replace] [--keep-duplicates] [--encoding ENC]
                  [--unknown-columns refuse|ignore|synopsis] [--max-errors N]
                  FILE [CATALOGUE]
@@ -51,7 +54,7 @@ CATALOGUE 为 Anime.ini 或其所在文件夹，默认为当前文件夹的 Anim
 CATALOGUE is "Anime.ini" or its folder; ./Anime.ini by default.
 
 选项 / Options:
-  --format csv|html|json       导出格式，默认 csv / export format, csv by default
+  --format csv|xlsx|html|json  导出格式，默认 csv / export format, csv by default
   --encoding ENC               export：utf-8（默认，带 BOM）或 gb18030；
                                import：auto（默认，自动识别）、utf-8、gb18030、utf-16、
                                utf-16le 或 utf-16be

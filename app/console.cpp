@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace Console {
@@ -58,9 +60,19 @@ bool write(FILE* stream, const QString& text)
     return true;
 }
 
+bool isTerminal(FILE* stream)
+{
+    return ::_isatty(::_fileno(stream)) != 0;
+}
+
 #else
 
 void attach() {}
+
+bool isTerminal(FILE* stream)
+{
+    return ::isatty(::fileno(stream)) != 0;
+}
 
 bool write(FILE*, const QString&)
 {

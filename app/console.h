@@ -20,4 +20,7 @@ void attach();
 // and nothing was written.
 bool write(FILE* stream, const QString& text);
 
+// Whether `stream` reaches a terminal or console rather than a file or pipe.
+bool isTerminal(FILE* stream);
+
 } // namespace Console

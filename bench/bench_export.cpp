@@ -1,7 +1,7 @@
-// Export to CSV, HTML and JSON and import from CSV of a full catalogue, the
-// window's export and import among them, beside the program's own save and
-// load of the same catalogue. Run each figure in its own process
-// (--benchmark_filter) to read its peak memory.
+// Export to CSV, HTML, JSON and an Excel workbook and import from CSV of a
+// full catalogue, the window's export and import among them, beside the
+// program's own save and load of the same catalogue. Run each figure in its
+// own process (--benchmark_filter) to read its peak memory.
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
@@ -89,7 +89,7 @@ BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
 
 // What the window's export does: the catalogue in memory to a file through a
 // temporary file. Argument: ExportFormat (0 CSV UTF-8, 1 CSV GB18030, 2 HTML,
-// 3 JSON).
+// 3 JSON, 4 xlsx).
 void BM_ExportToFile(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -104,7 +104,7 @@ void BM_ExportToFile(benchmark::State& state)
     }
     report(state, QFile(path).size());
 }
-BENCHMARK(BM_ExportToFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportToFile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The preview answered at once.
 class AppendPreview : public ImportPreviewScreen

@@ -50,6 +50,7 @@ public:
     void setFindWindowOpen(bool) override {}
     void ComUP() override {}
     void showHistory(const QString&, const QString&) override {}
+    void showNotice(const QString&) override {}
     void setEditorCaption(const QString&) override {}
     void Form2_Open() override {}
     void Form2_Close() override {}

@@ -3,6 +3,8 @@
 #include "catalogue_file.h"
 #include "export_formats.h"
 #include "recovery_file.h"
+#include "spreadsheet_columns.h"
+#include "workbook_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,39 @@ QString Text::ExportRefused(const QString& path, const QString& reason)
 {
     return QStringLiteral("不能导出到“%1”：%2。请另选一个文件名。")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString Text::ExportSplitNote(const State& s, const QList<Export::SplitValue>& split)
+{
+    // Enough to find them; the continuation columns show every one.
+    constexpr int Named = 5;
+    QStringList notes;
+    for (int field = Field::Title; field <= Field::Waiting; ++field) {
+        QStringList named;
+        int count = 0;
+        for (const Export::SplitValue& value : split) {
+            if (value.field != field || ++count > Named)
+                continue;
+            const QString title = s.at(Field::Title, value.slot).text();
+            named << (title.isEmpty()
+                          ? QStringLiteral("第 %1 行（%2 字）").arg(value.row).arg(value.length)
+                          : QStringLiteral("《%1》（第 %2 行，%3 字）")
+                                .arg(Csv::shownValue(title, 20))
+                                .arg(value.row)
+                                .arg(value.length));
+        }
+        if (count == 0)
+            continue;
+        QString list = named.join(u'、');
+        if (count > Named)
+            list += QStringLiteral("等 %1 条记录").arg(count);
+        notes << QStringLiteral("%1长于 Excel 一格能放的 %2 个字，超出的部分接在最右边的“%3”列里："
+                                "%4。")
+                     .arg(CsvColumns::Chinese().at(field - Field::Title))
+                     .arg(Workbook::MaxCellText)
+                     .arg(CsvColumns::continuationName(field, 1), list);
+    }
+    return notes.join(u'\n');
 }
 
 namespace {
@@ -94,6 +129,8 @@ QString ExportSuffix(ExportFormat format)
         return QStringLiteral("html");
     case ExportFormat::Json:
         return QStringLiteral("json");
+    case ExportFormat::Xlsx:
+        return QStringLiteral("xlsx");
     case ExportFormat::CsvUtf8:
     case ExportFormat::CsvGb18030:
         break;
@@ -101,23 +138,34 @@ QString ExportSuffix(ExportFormat format)
     return QStringLiteral("csv");
 }
 
-QByteArray ExportBytes(const State& s, ExportFormat format, const QString& name)
+ExportMade ExportBytes(const State& s, ExportFormat format, const QString& name)
 {
+    ExportMade made;
     switch (format) {
     case ExportFormat::CsvUtf8:
-        return Export::ToCsv(s, Csv::Encoding::Utf8);
+        made.bytes = Export::ToCsv(s, Csv::Encoding::Utf8);
+        break;
     case ExportFormat::CsvGb18030:
-        return Export::ToCsv(s, Csv::Encoding::Gb18030);
+        made.bytes = Export::ToCsv(s, Csv::Encoding::Gb18030);
+        break;
     case ExportFormat::Html:
-        return Export::ToHtml(s, name);
+        made.bytes = Export::ToHtml(s, name);
+        break;
     case ExportFormat::Json:
-        return Export::ToJson(s);
+        made.bytes = Export::ToJson(s);
+        break;
+    case ExportFormat::Xlsx: {
+        QList<Export::SplitValue> split;
+        if (Export::ToXlsx(s, &made.bytes, &made.error, &split))
+            made.note = Text::ExportSplitNote(s, split);
+        break;
     }
-    return QByteArray();
+    }
+    return made;
 }
 
 bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
-                     const QString& cataloguePath, QString* error)
+                     const QString& cataloguePath, QString* error, QString* note)
 {
     const QString refusal = ExportRefusal(path, cataloguePath);
     if (!refusal.isEmpty()) {
@@ -125,7 +173,15 @@ bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
             *error = refusal;
         return false;
     }
-    const QByteArray bytes = ExportBytes(s, format, QFileInfo(cataloguePath).fileName());
+    const ExportMade made = ExportBytes(s, format, QFileInfo(cataloguePath).fileName());
+    if (!made.error.isEmpty()) {
+        if (error)
+            *error = made.error;
+        return false;
+    }
+    if (note)
+        *note = made.note;
+    const QByteArray& bytes = made.bytes;
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // A short write is tried again, which brings out the system's reason.
@@ -152,6 +208,8 @@ ExportTarget ExportTargetOf(const QString& typed, ExportFormat chosen)
         return {typed, ExportFormat::Html};
     if (suffix == u"json")
         return {typed, ExportFormat::Json};
+    if (suffix == u"xlsx")
+        return {typed, ExportFormat::Xlsx};
     return {typed + u'.' + ExportSuffix(chosen), chosen};
 }
 
@@ -171,12 +229,15 @@ bool ExportToFile(const State& s, const Screens& screen, const QString& typed, E
                            Text::ExportTitle) != Answer::Yes)
         return false;
     QString why;
-    if (!ExportCatalogue(s, target.format, target.path, cataloguePath, &why)) {
+    QString note;
+    if (!ExportCatalogue(s, target.format, target.path, cataloguePath, &why, &note)) {
         screen.ask.message(MsgIcon::Error, MsgButtons::Ok, Text::ExportFailed(target.path, why),
                            Text::ExportTitle);
         return false;
     }
-    screen.ask.message(MsgIcon::Information, MsgButtons::Ok,
-                       Text::ExportDone(s.RecCount, target.path), Text::ExportTitle);
+    QString done = Text::ExportDone(s.RecCount, target.path);
+    if (!note.isEmpty())
+        done += QStringLiteral("\n\n") + note;
+    screen.ask.message(MsgIcon::Information, MsgButtons::Ok, done, Text::ExportTitle);
     return true;
 }

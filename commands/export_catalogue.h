@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_screens.h"
+#include "export_workbook.h"
 #include "state.h"
 
 #include <QByteArray>
@@ -9,13 +10,24 @@
 // The catalogue in memory, unsaved edits included, written out in a form
 // other programs read. The window and the command line both come here.
 
-enum class ExportFormat { CsvUtf8, CsvGb18030, Html, Json };
+// New formats go at the end: the window's list of filters follows this order.
+enum class ExportFormat { CsvUtf8, CsvGb18030, Html, Json, Xlsx };
 
-// "csv", "html" or "json".
+// "csv", "html", "json" or "xlsx".
 QString ExportSuffix(ExportFormat format);
 
+// An export made in memory.
+struct ExportMade
+{
+    QByteArray bytes;
+    QString error; // why it could not be made; empty when it was
+    // What the user should know of the file beside where it went: values a
+    // workbook's cell could not hold whole, and where the rest of them is.
+    QString note;
+};
+
 // `name` is the catalogue's file name, shown in the shelf list's title.
-QByteArray ExportBytes(const State& s, ExportFormat format, const QString& name);
+ExportMade ExportBytes(const State& s, ExportFormat format, const QString& name);
 
 // Why an export must not go to `path`: the file it names, through any links,
 // is the catalogue at `cataloguePath`, the "Anime.ini", backup or recovery
@@ -24,14 +36,15 @@ QByteArray ExportBytes(const State& s, ExportFormat format, const QString& name)
 QString ExportRefusal(const QString& path, const QString& cataloguePath);
 
 // Replaces `path` with the export of the catalogue at `cataloguePath` whole,
-// or leaves it as it was; on false `error` says why.
+// or leaves it as it was; on false `error` says why. `note` gets
+// ExportMade::note.
 bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
-                     const QString& cataloguePath, QString* error);
+                     const QString& cataloguePath, QString* error, QString* note = nullptr);
 
 // The file a name typed into the export dialog means. A typed .csv, .html
-// (.htm) or .json chooses the format; a CSV keeps the encoding of `chosen`
-// when that is a CSV. Any other name takes the format of `chosen` and its
-// extension is added.
+// (.htm), .json or .xlsx chooses the format; a CSV keeps the encoding of
+// `chosen` when that is a CSV. Any other name takes the format of `chosen`
+// and its extension is added.
 struct ExportTarget
 {
     QString path;
@@ -40,8 +53,8 @@ struct ExportTarget
 ExportTarget ExportTargetOf(const QString& typed, ExportFormat chosen);
 
 // The window's export to the file typed in its dialog: asks before replacing
-// a file, then says where it wrote how many records, or why it could not.
-// True when the file was written.
+// a file, then says where it wrote how many records (and the export's note),
+// or why it could not. True when the file was written.
 bool ExportToFile(const State& s, const Screens& screen, const QString& typed, ExportFormat chosen);
 
 namespace Text {
@@ -54,4 +67,7 @@ QString ExportDone(int records, const QString& path);
 QString ExportFailed(const QString& path, const QString& reason);
 // "不能导出到“<file>”：<reason>。……"
 QString ExportRefused(const QString& path, const QString& reason);
+// "简介长于 Excel 一格能放的 32767 个字，超出的部分接在最右边的“简介（续）”
+// 列里：《长篇》（第 3 行，40000 字）。"
+QString ExportSplitNote(const State& s, const QList<Export::SplitValue>& split);
 } // namespace Text

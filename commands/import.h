@@ -67,6 +67,9 @@ struct ImportRecord
 namespace ColumnUse {
 inline constexpr int Ignore = 0;
 inline constexpr int Synopsis = -1; // appended to the synopsis as "name：value"
+// The rest of a synopsis longer than a workbook's cell ("简介（续）"): appended
+// to it as it stands.
+inline constexpr int SynopsisContinued = -2;
 } // namespace ColumnUse
 
 // What becomes of a column whose name is none of the fields'.

@@ -103,6 +103,7 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
         bool good = true;
         int quotes = 0;
         QStringList appended; // "name：value" for the synopsis
+        QString continued;    // the rest of a synopsis longer than a cell
         for (qsizetype c = 0; c < row.fields.size(); ++c) {
             const Csv::Field& f = row.fields.at(c);
             if (c >= out.columnUses.size()) {
@@ -115,6 +116,10 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 break;
             }
             const int field = out.columnUses.at(c);
+            if (field == ColumnUse::SynopsisContinued) {
+                continued += SpreadsheetValues::withCrLf(Csv::unguardedValue(f.text));
+                continue;
+            }
             if (field == ColumnUse::Synopsis) {
                 if (!f.text.trimmed().isEmpty())
                     appended << columnName(out, c) + QStringLiteral("：") +
@@ -149,9 +154,10 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 changes.add(field, text, cell.text());
             }
         }
-        if (good && !appended.isEmpty()) {
-            // After what the synopsis column holds, a line each.
-            QString synopsis = rec.fields[Field::Synopsis].text();
+        if (good && (!appended.isEmpty() || !continued.isEmpty())) {
+            // After what the synopsis column holds, its own rest, then a
+            // line each.
+            QString synopsis = rec.fields[Field::Synopsis].text() + continued;
             for (const QString& line : appended)
                 synopsis += (synopsis.isEmpty() ? QString() : QStringLiteral("\r\n")) + line;
             if (const qsizetype length = characters(synopsis); length > maxSynopsis) {
@@ -164,7 +170,7 @@ void checkRows(const QList<Csv::Row>& rows, CheckedCsv& out, QList<Csv::ParseErr
                 if (synopsis.contains(u'"'))
                     ++quotes;
                 rec.fields[Field::Synopsis] = Cell(CheckTxt(synopsis));
-                ++out.rowsAppended;
+                out.rowsAppended += appended.isEmpty() ? 0 : 1;
             }
         }
         if (good) {
@@ -267,6 +273,8 @@ CheckedCsv CheckImportSource(const ImportSource& source, const CheckRules& rules
             for (qsizetype c = 0; c < out.columns.size(); ++c) {
                 const bool named = !out.columns.at(c).trimmed().isEmpty();
                 int use = out.fieldOfColumn.at(c);
+                if (use == 0 && CsvColumns::continuedField(out.columns.at(c)) == Field::Synopsis)
+                    use = ColumnUse::SynopsisContinued;
                 if (use == 0 && named && rules.unknownColumns == UnknownColumns::Synopsis)
                     use = ColumnUse::Synopsis;
                 if (use == 0 && named && rules.unknownColumns == UnknownColumns::Refuse)

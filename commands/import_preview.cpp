@@ -34,6 +34,8 @@ QString Text::ColumnUseName(int use)
 {
     if (use == ColumnUse::Synopsis)
         return UseSynopsis;
+    if (use == ColumnUse::SynopsisContinued)
+        return UseSynopsisContinued;
     if (use > 0 && use <= CsvColumns::Count)
         return CsvColumns::Chinese().at(use - 1);
     return UseIgnore;
@@ -47,6 +49,8 @@ ImportPreview::ImportPreview(const State& table, ImportSource source)
         for (qsizetype c = 0; c < header.fields.size(); ++c) {
             const QString name = header.fields.at(c).text.trimmed();
             int use = CsvColumns::fieldOf(name);
+            if (use == 0 && CsvColumns::continuedField(name) == Field::Synopsis)
+                use = ColumnUse::SynopsisContinued;
             if (use > 0 && m_uses.contains(use))
                 use = ColumnUse::Ignore; // the first column of a field has it
             else if (use == 0 && (!name.isEmpty() || holdsValues(m_source.rows, c)))
@@ -75,7 +79,8 @@ QString ImportPreview::header(int column) const
 
 bool ImportPreview::unknown(int column) const
 {
-    return CsvColumns::fieldOf(header(column)) == 0;
+    return CsvColumns::fieldOf(header(column)) == 0 &&
+           CsvColumns::continuedField(header(column)) == 0;
 }
 
 void ImportPreview::setUse(int column, int use)

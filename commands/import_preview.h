@@ -106,6 +106,7 @@ namespace Text {
 inline const QString ImportPreviewTitle = QStringLiteral("导入预览");
 inline const QString UseIgnore = QStringLiteral("忽略");
 inline const QString UseSynopsis = QStringLiteral("附加到简介");
+inline const QString UseSynopsisContinued = QStringLiteral("接续简介");
 // What a column fills, as its choice reads: a field's name or the two above.
 QString ColumnUseName(int use);
 // "保存错误清单" and the rest of the error file's words.

@@ -121,6 +121,21 @@ QList<QKeyCombination> ShortcutKeys(WindowShortcut shortcut)
     return {};
 }
 
+QString ShortcutText(WindowShortcut shortcut)
+{
+    const QKeyCombination key = ShortcutKeys(shortcut).value(0);
+    QString text;
+    const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+    if (mods & Qt::ControlModifier)
+        text += QLatin1String("Ctrl+");
+    if (mods & Qt::AltModifier)
+        text += QLatin1String("Alt+");
+    if (mods & Qt::ShiftModifier)
+        text += QLatin1String("Shift+");
+    // Letters and digits are all the shortcuts have.
+    return text + QChar(char16_t(key.key()));
+}
+
 EditorKeyCommand EditorKeyPress(CharCode code)
 {
     return code == CharCode::Esc ? EditorKeyCommand::Close : EditorKeyCommand::None;

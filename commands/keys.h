@@ -84,6 +84,8 @@ private:
 enum class WindowShortcut { Undo, Redo, Import, Export, Print };
 // The keys of a shortcut; the first is the one a menu shows.
 QList<QKeyCombination> ShortcutKeys(WindowShortcut shortcut);
+// The first of them as a menu writes it: "Ctrl+Y".
+QString ShortcutText(WindowShortcut shortcut);
 
 // --- the record editor: Esc closes it without storing ---
 

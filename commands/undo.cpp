@@ -1,6 +1,7 @@
 #include "undo.h"
 
 #include "details.h"
+#include "keys.h"
 #include "lists.h"
 
 namespace {
@@ -58,6 +59,13 @@ void AfterStep(State& s, const Screens& screen, int slot)
     ShowHistory(s, screen.main);
 }
 
+void TellIfBig(const State& s, MainWindowScreen& main, bool undone, const QString& name,
+               const TableStep::Records& records)
+{
+    if (records.changed() > NoticeOverRecords)
+        main.showNotice(Text::StepNotice(undone, name, records, s.RecCount));
+}
+
 } // namespace
 
 bool DoStep(State& s, MainWindowScreen& main, std::unique_ptr<TableStep> step)
@@ -71,14 +79,24 @@ bool DoStep(State& s, MainWindowScreen& main, std::unique_ptr<TableStep> step)
 
 void Undo(State& s, const Screens& screen)
 {
-    if (s.History.canUndo())
-        AfterStep(s, screen, s.History.undo(s));
+    const TableStep* step = s.History.undoStep();
+    if (!step)
+        return;
+    const QString name = step->name();
+    const TableStep::Records records = step->records(false);
+    AfterStep(s, screen, s.History.undo(s));
+    TellIfBig(s, screen.main, true, name, records);
 }
 
 void Redo(State& s, const Screens& screen)
 {
-    if (s.History.canRedo())
-        AfterStep(s, screen, s.History.redo(s));
+    const TableStep* step = s.History.redoStep();
+    if (!step)
+        return;
+    const QString name = step->name();
+    const TableStep::Records records = step->records(true);
+    AfterStep(s, screen, s.History.redo(s));
+    TellIfBig(s, screen.main, false, name, records);
 }
 
 ImportGuard::ImportGuard(State& s, MainWindowScreen& main, ImportStep::Mode mode,
@@ -119,4 +137,23 @@ QString Text::UndoItem(const State& s)
 QString Text::RedoItem(const State& s)
 {
     return Text::RedoWord + s.History.redoName();
+}
+
+QString Text::StepNotice(bool undone, const QString& stepName, const TableStep::Records& records,
+                         int total)
+{
+    QStringList parts;
+    const auto part = [&parts](const char16_t* done, int n) {
+        if (n > 0)
+            parts << QString::fromUtf16(done) + QStringLiteral(" %1 条").arg(n) +
+                         (parts.isEmpty() ? QStringLiteral("记录") : QString());
+    };
+    part(u"去掉了", records.removed);
+    part(u"加回了", records.added);
+    part(u"改动了", records.rewritten);
+    parts << QStringLiteral("碟库现有 %1 条").arg(total);
+    const WindowShortcut back = undone ? WindowShortcut::Redo : WindowShortcut::Undo;
+    return QStringLiteral("已%1%2：%3。按 %4 %5。")
+        .arg(undone ? UndoWord : RedoWord, stepName, parts.join(u'，'), ShortcutText(back),
+             undone ? RedoWord : UndoWord);
 }

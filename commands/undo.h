@@ -15,9 +15,15 @@ bool DoStep(State& s, MainWindowScreen& main, std::unique_ptr<TableStep> step);
 // State::History back or does it again, then refreshes like any command: the
 // view stays and is rebuilt, the record the step was about becomes the
 // current row when the view lists it, the recovery file follows and an open
-// statistics window shows the new figures.
+// statistics window shows the new figures. One that changes more than
+// NoticeOverRecords records says so in the main window (Text::StepNotice),
+// asking nothing.
 void Undo(State& s, const Screens& screen);
 void Redo(State& s, const Screens& screen);
+
+// One key takes back or brings back a whole import; the lists alone would
+// not show how much changed.
+inline constexpr int NoticeOverRecords = 50;
 
 // An import into the open catalogue as one step. The import writes draft(),
 // a copy of the table made when the guard opens; close() (or the end of the
@@ -66,4 +72,9 @@ QString StepName(const QString& what, const QString& title);
 QString UndoItem(const State& s);
 // "重做删除《晨光列车》", or "重做" alone.
 QString RedoItem(const State& s);
+// "已撤销导入《名单.csv》：去掉了 3000 条记录，碟库现有 200 条。按 Ctrl+Y 重做。":
+// the step taken back (`undone`) or done again, what it changed and the key
+// that turns it round again.
+QString StepNotice(bool undone, const QString& stepName, const TableStep::Records& records,
+                   int total);
 } // namespace Text

@@ -69,6 +69,29 @@ int fieldOf(QStringView name)
     return 0;
 }
 
+QString continuationName(int field, int n)
+{
+    const QString name = Chinese().value(field - 1);
+    return n <= 1 ? QStringLiteral("%1（续）").arg(name)
+                  : QStringLiteral("%1（续%2）").arg(name).arg(n);
+}
+
+int continuedField(QStringView name)
+{
+    const QStringView n = name.trimmed();
+    const qsizetype open = n.indexOf(QStringLiteral("（续"));
+    if (open <= 0 || !n.endsWith(u'）'))
+        return 0;
+    const QStringView number = n.sliced(open + 2, n.size() - open - 3);
+    bool ok = number.isEmpty();
+    if (!ok) {
+        const int k = number.toInt(&ok);
+        ok = ok && k >= 2 && number == QString::number(k);
+    }
+    const int field = Chinese().indexOf(n.first(open).toString()) + 1;
+    return ok ? field : 0;
+}
+
 QString acceptedText()
 {
     QStringList parts;
@@ -99,6 +122,8 @@ Header readHeader(const QList<Csv::Row>& rows, QList<Csv::ParseError>* problems,
                                            .arg(shown(name), Chinese().at(field - 1))});
         } else if (field != 0) {
             any = true;
+        } else if (continuedField(name) != 0) {
+            continue; // the rest of a long value, its field's business
         } else if (!name.isEmpty()) {
             if (takeUnknown)
                 continue;

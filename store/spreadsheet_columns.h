@@ -22,6 +22,13 @@ const QStringList& English();
 // Surrounding spaces and the case of Latin letters do not count.
 int fieldOf(QStringView name);
 
+// The header of a field's n-th continuation column, n from 1: "简介（续）",
+// "简介（续2）": where a workbook keeps the rest of a value longer than a
+// cell takes.
+QString continuationName(int field, int n);
+// The field a continuation column's header continues, or 0.
+int continuedField(QStringView name);
+
 // Every name taken for a field: the Chinese name, the English key, then the
 // other names collectors write.
 QStringList acceptedNames(int field);

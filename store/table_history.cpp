@@ -79,6 +79,13 @@ qint64 TableStep::bytes() const
     return n;
 }
 
+TableStep::Records TableStep::records(bool forward) const
+{
+    const int from = forward ? m_countBefore : m_countAfter;
+    const int to = forward ? m_countAfter : m_countBefore;
+    return {std::max(0, to - from), std::max(0, from - to), m_rewritten};
+}
+
 InsertStep::InsertStep(const RecordTable& t, int at, const Row& record, QString name)
     : TableStep(t, std::move(name))
 {
@@ -108,6 +115,7 @@ RewriteStep::RewriteStep(const RecordTable& t, int slot, const Row& record, QStr
 {
     setAbout(slot);
     keep(t, slot, record);
+    setRewritten(1);
 }
 
 DeleteStep::DeleteStep(const RecordTable& t, int slot, QString name) : TableStep(t, std::move(name))
@@ -138,6 +146,7 @@ ImportStep::ImportStep(const RecordTable& t, const RecordTable& after, Mode mode
     const int from = mode == Mode::Append ? t.RecCount + 1 : 0;
     const int to = mode == Mode::Append ? after.RecCount : RecordTable::Slots - 1;
     bool first = true;
+    int rewritten = 0;
     for (int slot = from; slot <= to; ++slot) {
         Row now = after.row(slot);
         if (now == t.row(slot))
@@ -146,7 +155,11 @@ ImportStep::ImportStep(const RecordTable& t, const RecordTable& after, Mode mode
             setAbout(slot);
         first = false;
         keep(t, slot, std::move(now));
+        // Slots past both counts hold stale copies, no records.
+        if (slot >= 1 && slot <= std::min(t.RecCount, after.RecCount))
+            ++rewritten;
     }
+    setRewritten(rewritten);
     fit();
 }
 
@@ -183,6 +196,16 @@ QString TableHistory::undoName() const
 QString TableHistory::redoName() const
 {
     return canRedo() ? m_steps[m_done]->name() : QString();
+}
+
+const TableStep* TableHistory::undoStep() const
+{
+    return canUndo() ? m_steps[m_done - 1].get() : nullptr;
+}
+
+const TableStep* TableHistory::redoStep() const
+{
+    return canRedo() ? m_steps[m_done].get() : nullptr;
 }
 
 int TableHistory::undo(RecordTable& t)

@@ -32,6 +32,17 @@ public:
     // (texts shared with the table are counted too: an upper bound).
     qint64 bytes() const;
 
+    // The records doing it (forward) or taking it back adds, removes and
+    // writes over. A record that only moves to another slot is none of them.
+    struct Records
+    {
+        int added = 0;
+        int removed = 0;
+        int rewritten = 0;
+        int changed() const { return added + removed + rewritten; }
+    };
+    Records records(bool forward) const;
+
 protected:
     explicit TableStep(const RecordTable& t, QString name);
 
@@ -44,6 +55,8 @@ protected:
     void keep(const RecordTable& t, int slot, Row after);
     void setCountAfter(int count) { m_countAfter = count; }
     void setAbout(int slot) { m_about = slot; }
+    // Records the step writes over in place, counted by the kind of step.
+    void setRewritten(int records) { m_rewritten = records; }
     // Frees what the kept rows reserved beyond their number.
     void fit();
 
@@ -54,6 +67,7 @@ private:
     int m_countBefore = 0;
     int m_countAfter = 0;
     int m_about = 0;
+    int m_rewritten = 0;
     std::vector<int> m_slots;
     std::vector<Row> m_before;
     std::vector<Row> m_after;
@@ -119,6 +133,10 @@ public:
     // What the next undo / redo would do; empty when there is none.
     QString undoName() const;
     QString redoName() const;
+    // The step the next undo takes back / the next redo does again; null
+    // when there is none. It stays valid until the next push or clear().
+    const TableStep* undoStep() const;
+    const TableStep* redoStep() const;
 
     // Takes the last step back / does the next one again. Returns the slot of
     // the record the step was about, 0 when there was no step.

@@ -121,6 +121,9 @@ public:
     QString undoItem;
     QString redoItem;
     int historyShown = 0;
+    // Apart from the log too: every notice, in order.
+    void showNotice(const QString& text) override { notices << text; }
+    QStringList notices;
 
     void setFindWindowShown(bool shown) override
     {

@@ -360,3 +360,9 @@ void AppScreen::showHistory(const QString& undoText, const QString& redoText)
     if (m_main)
         m_main->undoActions()->show(undoText, redoText);
 }
+
+void AppScreen::showNotice(const QString& text)
+{
+    if (m_main)
+        m_main->showNotice(text);
+}

@@ -78,6 +78,7 @@ public:
     void setFindWindowOpen(bool open) override;
     void ComUP() override;
     void showHistory(const QString& undoText, const QString& redoText) override;
+    void showNotice(const QString& text) override;
 
     State& state() { return m_state; }
     Form0* splash() const;

@@ -9,6 +9,7 @@
 #include "import_export_print.h"
 #include "lifecycle.h"
 #include "lists.h"
+#include "notice_banner.h"
 #include "picture_box.h"
 #include "record_commands.h"
 #include "record_list.h"
@@ -55,6 +56,7 @@ Form1::Form1(State& state, Screens screen, QWidget* parent)
     buildMenus();
     m_files = new ImportExportPrint(m_state, m_screen, this, m_menuCom);
     connectLists();
+    m_notice = new NoticeBanner(this);
 
     m_skin.setInterval(1000);
     connect(&m_skin, &QTimer::timeout, this,
@@ -433,6 +435,11 @@ void Form1::setDetail(DetailLabel label, const QString& text)
     // The title's label cuts its text itself; the others show what fits of
     // one line, so they need no more than one line could show.
     l->setText(label == DetailLabel::Data1 ? text : OneLinePart(text));
+}
+
+void Form1::showNotice(const QString& text)
+{
+    m_notice->showOver(text, m_animeBox->geometry());
 }
 
 void Form1::showEvent(QShowEvent* e)

@@ -13,6 +13,7 @@
 
 class ImportExportPrint;
 class Drawer;
+class NoticeBanner;
 class PictureBox;
 class QMenu;
 class RecordList;
@@ -50,6 +51,8 @@ public:
     void focusWaitList();
     void setBackground(const QString& picture);
     void setDetail(DetailLabel label, const QString& text);
+    // A passing notice over the main list (NoticeBanner).
+    void showNotice(const QString& text);
 
     QString backgroundName() const { return m_backgroundName; }
     // The picture drawn behind the controls, as loaded for this screen.
@@ -69,6 +72,7 @@ public:
     // The covers' pictures, set by the skins.
     void setCoverPictures(const QString& comPad, const QString& animePad, const QString& subPad);
     QLabel* detailLabel(DetailLabel label) const { return m_details[int(label)]; }
+    NoticeBanner* notice() const { return m_notice; }
 
     // How a popup menu is shown; by default modally at the pointer. Tests
     // replace it to see which menu would pop up, without blocking.
@@ -114,6 +118,7 @@ private:
     UndoActions* m_undo = nullptr;
     QList<QAction*> m_recordItems;
     ImportExportPrint* m_files = nullptr;
+    NoticeBanner* m_notice = nullptr;
     bool m_coverRightClick = false;
     MenuPopper m_popper;
     QTimer m_skin;

@@ -29,7 +29,8 @@ const QStringList& ExportFilters()
 {
     static const QStringList v = {
         QStringLiteral("CSV (UTF-8 带 BOM) (*.csv)"), QStringLiteral("CSV (GB18030) (*.csv)"),
-        QStringLiteral("HTML 碟片清单 (*.html *.htm)"), QStringLiteral("JSON (*.json)")};
+        QStringLiteral("HTML 碟片清单 (*.html *.htm)"), QStringLiteral("JSON (*.json)"),
+        QStringLiteral("Excel 工作簿 (*.xlsx)")};
     return v;
 }
 

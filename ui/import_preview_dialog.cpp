@@ -45,7 +45,7 @@ QList<int> choices()
     QList<int> v;
     for (int field = 1; field <= CsvColumns::Count; ++field)
         v << field;
-    return v << ColumnUse::Synopsis << ColumnUse::Ignore;
+    return v << ColumnUse::Synopsis << ColumnUse::SynopsisContinued << ColumnUse::Ignore;
 }
 
 } // namespace

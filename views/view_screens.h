@@ -56,6 +56,10 @@ public:
     // What the undo and redo items would do ("撤销删除《晨光列车》"); empty
     // when there is nothing to take back or to do again.
     virtual void showHistory(const QString& undoText, const QString& redoText) = 0;
+    // A few words over the window that ask nothing and block nothing: they
+    // go by themselves after a while, or at the next key or click. A new
+    // notice takes the place of the one shown.
+    virtual void showNotice(const QString& text) = 0;
 };
 
 // The statistics and search window ("find window", Form3).

@@ -1,107 +1,16 @@
 #include "catalogue_codec.h"
-#include "export_formats.h"
-#include "file_support.h"
-#include "workbook_writer.h"
+#include "cli_support.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-struct Run
-{
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
-// `program` run in `dir`, with no display of any kind in reach.
-Run run(const QString& program, const QStringList& args, const QString& dir)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QLatin1String(var));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(program, args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// The real program.
-Run mirelda(const QStringList& args, const QString& dir)
-{
-    return run(QStringLiteral(MIRELDA_PATH), args, dir);
-}
-
-// A shell runs the program as $0, for names that are bytes, not text.
-Run shell(const QString& script, const QString& dir)
-{
-    return run(QStringLiteral("/bin/sh"),
-               {QStringLiteral("-c"), script, QStringLiteral(MIRELDA_PATH)}, dir);
-}
-
-bool writeRaw(const QByteArray& path, const QByteArray& bytes)
-{
-    FILE* f = std::fopen(path.constData(), "wb");
-    if (!f)
-        return false;
-    const bool ok =
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
-    return std::fclose(f) == 0 && ok;
-}
-
-QByteArray readRaw(const QByteArray& path)
-{
-    QByteArray out;
-    if (FILE* f = std::fopen(path.constData(), "rb")) {
-        char buf[4096];
-        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
-            out.append(buf, qsizetype(n));
-        std::fclose(f);
-    }
-    return out;
-}
-
-// The names in a folder as bytes, sorted.
-QList<QByteArray> rawEntries(const QByteArray& folder)
-{
-    QList<QByteArray> out;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                out << QByteArray(e->d_name);
-        ::closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-const QString Data = QStringLiteral(MIRELDA_TESTDATA "/");
-const QString Sample = Data + QStringLiteral("end_to_end_start.ini");
-
-} // namespace
-
+// The command line as a whole: help, exit statuses, check and repair.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -111,19 +20,7 @@ class TestCommandLine : public QObject
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("damaged")));
-        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
-        WriteFileBytes(path(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
-        WriteFileBytes(path(QStringLiteral("damaged/Anime.ini")),
-                       "\"2003-12-24\"\r\n1,\"a\",\"\",1,\"\",\"\",\"B\",\"never closed\r\n");
-        WriteFileBytes(path(QStringLiteral("bad.csv")), "片名,碟数\r\n甲,1\r\n乙,100\r\n");
-        WriteFileBytes(path(QStringLiteral("good.csv")), "title,discs\r\n甲,1\r\n");
-        WriteFileBytes(path(QStringLiteral("gbk.csv")),
-                       ReadFileBytes(Data + QStringLiteral("csv_excel_gbk_all_quoted.csv")));
-    }
+    void initTestCase() { FillCliFolder(m_dir); }
 
     void helpAndVersion_data()
     {
@@ -138,9 +35,12 @@ private slots:
             << QStringList{"--help"} << QStringLiteral("--unknown-columns refuse|ignore|synopsis");
         QTest::newRow("--help gives the limit of errors")
             << QStringList{"--help"} << QStringLiteral("--max-errors N");
+        QTest::newRow("--help lists the workbook")
+            << QStringList{"--help"} << QStringLiteral("--format csv|xlsx|html|json");
         QTest::newRow("--help lists repair")
             << QStringList{"--help"} << QStringLiteral("mirelda repair [CATALOGUE]");
     }
+
     void helpAndVersion()
     {
         QFETCH(QStringList, args);
@@ -169,6 +69,9 @@ private slots:
         QTest::newRow("encoding for json")
             << QStringList{"export", "--format", "json", "--encoding", "gb18030"} << 2
             << QStringLiteral("--encoding");
+        QTest::newRow("encoding for xlsx")
+            << QStringList{"export", "--format", "xlsx", "--encoding", "utf-8"} << 2
+            << QStringLiteral("--encoding 只用于 csv");
         QTest::newRow("mode for export")
             << QStringList{"export", "--mode", "replace"} << 2 << QStringLiteral("--mode");
         QTest::newRow("format for check")
@@ -229,6 +132,7 @@ private slots:
             << QStringList{"import", "--encoding", "utf-8", "gbk.csv", "empty"} << 1
             << QStringLiteral("gbk.csv：第 1 行 A 列：不是 UTF-8 编码的文字");
     }
+
     void exitStatus()
     {
         QFETCH(QStringList, args);
@@ -255,70 +159,6 @@ private slots:
                      r.out.constData());
             QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
         }
-    }
-
-    void exportFormats()
-    {
-        auto s = State::create();
-        QVERIFY(Catalogue::parseCatalogue(ReadFileBytes(Sample), *s).result ==
-                Catalogue::ParseResult::Loaded);
-
-        Run r = mirelda({"export"}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, Export::ToCsv(*s, Csv::Encoding::Utf8));
-
-        r = mirelda({"export", "--encoding", "gb18030", "--output", "list.csv"}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY(r.out.isEmpty());
-        QCOMPARE(ReadFileBytes(path(QStringLiteral("list.csv"))),
-                 Export::ToCsv(*s, Csv::Encoding::Gb18030));
-
-        r = mirelda({"export", "--format", "json", "Anime.ini"}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 3);
-
-        r = mirelda({"export", "--format", "html"}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, Export::ToHtml(*s, QStringLiteral("Anime.ini")));
-    }
-
-    void exportSaysWhatIsLeftOut()
-    {
-        QByteArray bytes = "\"2003-12-24\"\r\n";
-        for (int i = 1; i <= 5001; ++i)
-            bytes += "1,\"a\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n";
-        QTemporaryDir big;
-        WriteFileBytes(big.filePath(QStringLiteral("Anime.ini")), bytes);
-        const Run r = mirelda({"export", "--format", "json", big.path()}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QCOMPARE(QJsonDocument::fromJson(r.out).array().size(), 5000);
-        QVERIFY2(r.err.contains(QStringLiteral("只导出了前 5000 条记录")), qPrintable(r.err));
-        const Run c = mirelda({"check", big.path()}, m_dir.path());
-        QCOMPARE(c.code, 1);
-        QVERIFY2(c.err.contains(QStringLiteral("第 5002 行第 1 列")), qPrintable(c.err));
-    }
-
-    // Export to CSV, import replacing into an empty folder: what saving the
-    // original gives, with the day of the import.
-    void roundTripThroughTheProgram()
-    {
-        QTemporaryDir target;
-        const QDate day = QDate::currentDate();
-        Run r =
-            mirelda({"export", "--output", path(QStringLiteral("trip.csv")), Sample}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        r = mirelda(
-            {"import", "--mode", "replace", path(QStringLiteral("trip.csv")), target.path()},
-            m_dir.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 3 条记录")),
-                 r.out.constData());
-
-        auto s = State::create();
-        Catalogue::parseCatalogue(ReadFileBytes(Sample), *s);
-        const QByteArray saved = ReadFileBytes(target.filePath(QStringLiteral("Anime.ini")));
-        QVERIFY(saved == Catalogue::serialiseCatalogue(*s, day) ||
-                saved == Catalogue::serialiseCatalogue(*s, QDate::currentDate()));
     }
 
     // A catalogue cut short in its last record: check counts the records
@@ -371,6 +211,7 @@ private slots:
         QTest::newRow("in place of the catalogue") << false;
         QTest::newRow("added to it") << true;
     }
+
     void repairFromAnotherFile()
     {
         QFETCH(bool, append);
@@ -451,6 +292,7 @@ private slots:
         QTest::newRow("line ends converted twice") << doubled << QStringLiteral("CR CR LF");
         QTest::newRow("no header line") << records << QStringLiteral("不是日期");
     }
+
     void damageThatReadInSilence()
     {
         QFETCH(QByteArray, bytes);
@@ -498,6 +340,7 @@ private slots:
         QTest::newRow("warning") << false;
         QTest::newRow("strict") << true;
     }
+
     void checkWarnsOfBytesNotGb18030()
     {
         QFETCH(bool, strict);
@@ -528,6 +371,7 @@ private slots:
         QTest::newRow("repair, window open")
             << QStringList{"repair"} << "lock" << QStringLiteral("正由运行中的 Mirelda 打开");
     }
+
     void refusedWithoutWriting()
     {
         QFETCH(QStringList, args);
@@ -561,6 +405,7 @@ private slots:
             QTest::addRow("repair, %s", kind) << QStringList{"repair"} << kind;
         }
     }
+
     void lockThatIsNoFileHangsNothing()
     {
         QFETCH(QStringList, args);
@@ -581,197 +426,6 @@ private slots:
         const QFileInfo lock(lockPath);
         QCOMPARE(lock.isSymLink(), kind == QLatin1String("zero"));
         QVERIFY(lock.exists() && !lock.isFile());
-    }
-
-    void importRefusedWhileOpen()
-    {
-        QTemporaryDir target;
-        WriteFileBytes(target.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
-        QLockFile lock(target.filePath(QStringLiteral("Anime.ini.lock")));
-        QVERIFY(lock.tryLock(0));
-        Run r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
-        QCOMPARE(r.code, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("正由运行中的 Mirelda 打开")), qPrintable(r.err));
-        QCOMPARE(ReadFileBytes(target.filePath(QStringLiteral("Anime.ini"))),
-                 ReadFileBytes(Sample));
-
-        lock.unlock();
-        r = mirelda({"import", path(QStringLiteral("good.csv")), target.path()}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 1 条记录，碟库现有 4 条")),
-                 r.out.constData());
-        QVERIFY(r.err.isEmpty());
-        QCOMPARE(ReadFileBytes(target.filePath(QStringLiteral("Backup.txt"))),
-                 ReadFileBytes(Sample));
-    }
-
-    // Every bad value in one go, on standard error; nothing written.
-    void importListsEveryError()
-    {
-        QTemporaryDir target;
-        const Run r =
-            mirelda({"import", Data + QStringLiteral("csv_three_bad_rows.csv"), target.path()},
-                    m_dir.path());
-        QCOMPARE(r.code, 1);
-        QVERIFY(r.out.isEmpty());
-        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 5);
-        for (const char* place : {"第 3 行 B 列（载体）：", "第 5 行 C 列（碟数）：",
-                                  "第 6 行 D 列（等级）：", "第 6 行 E 列（位置）："})
-            QVERIFY2(r.err.contains(QStringLiteral("csv_three_bad_rows.csv：") +
-                                    QString::fromUtf8(place)),
-                     qPrintable(r.err));
-        QCOMPARE(lines.last(), QStringLiteral("mirelda：未导入任何记录，碟库未改动。"));
-        QVERIFY(FolderEntries(target.path()).isEmpty());
-    }
-
-    // Excel's GBK CSV with no option: found, imported, said on standard
-    // output; the same file again adds nothing unless duplicates are kept.
-    // The columns a real list keeps beside the catalogue's, as the option
-    // says; what is stored read back through the export.
-    void importUnknownColumns_data()
-    {
-        QTest::addColumn<QStringList>("options");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QStringList>("errParts");
-        QTest::addColumn<QString>("synopsis"); // of the record stored; empty when none is
-
-        const QStringList refused = {
-            QStringLiteral("extra.csv：第 1 行 A 列：不认得的列名“序号”"),
-            QStringLiteral("extra.csv：第 1 行 D 列：不认得的列名“备注”"),
-            QStringLiteral("不认得的列：序号、备注。要略去这些列，加 --unknown-columns ignore；"
-                           "要把它们的值附加到简介，加 --unknown-columns synopsis"),
-            QStringLiteral("未导入任何记录，碟库未改动。")};
-        QTest::newRow("refused by default") << QStringList() << 1 << refused << QString();
-        QTest::newRow("refuse") << QStringList{"--unknown-columns", "refuse"} << 1 << refused
-                                << QString();
-        QTest::newRow("ignore") << QStringList{"--unknown-columns", "ignore"} << 0 << QStringList()
-                                << QStringLiteral("原有");
-        QTest::newRow("synopsis") << QStringList{"--unknown-columns=SYNOPSIS"} << 0 << QStringList()
-                                  << QStringLiteral("原有\r\n序号：1\r\n备注：港版");
-        QTest::newRow("no such rule")
-            << QStringList{"--unknown-columns", "keep"} << 2
-            << QStringList{"“keep”，应为 refuse、ignore 或 synopsis"} << QString();
-    }
-    void importUnknownColumns()
-    {
-        QFETCH(QStringList, options);
-        QFETCH(int, code);
-        QFETCH(QStringList, errParts);
-        QFETCH(QString, synopsis);
-        QTemporaryDir target;
-        WriteFileBytes(target.filePath(QStringLiteral("extra.csv")),
-                       "序号,片名,简介,备注\r\n1,甲,原有,港版\r\n");
-        const Run r = mirelda(QStringList{"import"} + options +
-                                  QStringList{"extra.csv", target.filePath("Anime.ini")},
-                              target.path());
-        QCOMPARE(r.code, code);
-        for (const QString& part : errParts)
-            QVERIFY2(r.err.contains(part), qPrintable(r.err));
-        if (synopsis.isEmpty()) {
-            QVERIFY(!QFile::exists(target.filePath(QStringLiteral("Anime.ini"))));
-            return;
-        }
-        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        const Run e = mirelda({"export", "--format", "json", target.path()}, target.path());
-        const QJsonArray records = QJsonDocument::fromJson(e.out).array();
-        QCOMPARE(records.size(), 1);
-        QCOMPARE(records.first()[QStringLiteral("synopsis")].toString(), synopsis);
-    }
-
-    // How many errors are listed; the count of the rest always said.
-    void importErrorLimit_data()
-    {
-        QTest::addColumn<QStringList>("options");
-        QTest::addColumn<int>("listed");
-        QTest::newRow("a hundred by default") << QStringList() << 100;
-        QTest::newRow("every one") << QStringList{"--max-errors", "0"} << 150;
-        QTest::newRow("three") << QStringList{"--max-errors=3"} << 3;
-    }
-    void importErrorLimit()
-    {
-        QFETCH(QStringList, options);
-        QFETCH(int, listed);
-        QTemporaryDir target;
-        WriteFileBytes(target.filePath(QStringLiteral("many.csv")),
-                       "片名,碟数\r\n" + QByteArray("甲,x\r\n").repeated(150));
-        const Run r =
-            mirelda(QStringList{"import"} + options + QStringList{"many.csv", "."}, target.path());
-        QCOMPARE(r.code, 1);
-        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.filter(QStringLiteral("many.csv：第 ")).size(), listed);
-        QCOMPARE(lines.last(), QStringLiteral("mirelda：未导入任何记录，碟库未改动。"));
-        // The last one listed is the row it should be.
-        QVERIFY2(r.err.contains(QStringLiteral("many.csv：第 %1 行 B 列（碟数）").arg(listed + 1)),
-                 qPrintable(r.err));
-        QCOMPARE(r.err.contains(QStringLiteral("另有")), listed < 150);
-        if (listed < 150)
-            QVERIFY2(r.err.contains(QStringLiteral("另有 %1 处错误未列出").arg(150 - listed)),
-                     qPrintable(r.err));
-    }
-
-    void importAsASpreadsheetUserWould()
-    {
-        QTemporaryDir target;
-        Run r = mirelda({"import", path(QStringLiteral("gbk.csv")), target.path()}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        QString out = QString::fromUtf8(r.out);
-        for (const QString& part :
-             {QStringLiteral("导入 3 条记录，碟库现有 3 条。"), QStringLiteral("1 个值中的双引号"),
-              QStringLiteral("文件编码：GB18030（自动识别）")})
-            QVERIFY2(out.contains(part), qPrintable(out));
-
-        r = mirelda({"import", path(QStringLiteral("gbk.csv")), target.path()}, m_dir.path());
-        QCOMPARE(r.code, 0);
-        out = QString::fromUtf8(r.out);
-        QVERIFY2(out.contains(QStringLiteral("导入 0 条记录，碟库现有 3 条。")), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("跳过 3 条重复记录")), qPrintable(out));
-
-        r = mirelda({"import", "--keep-duplicates", path(QStringLiteral("gbk.csv")), target.path()},
-                    m_dir.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("碟库现有 6 条")),
-                 r.out.constData());
-    }
-
-    // A workbook as the list it is: rows as the sheet numbers them, a line
-    // break in a cell above costing nothing; a good one imported whole.
-    void importWorkbook()
-    {
-        QTemporaryDir target;
-        Run r = mirelda({"import", "--unknown-columns", "synopsis",
-                         Data + QStringLiteral("workbooks/libreoffice_from_csv.xlsx"), "."},
-                        target.path());
-        QCOMPARE(r.code, 1);
-        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.filter(QStringLiteral("libreoffice_from_csv.xlsx：第 ")).size(), 3);
-        for (int row : {3, 5, 6})
-            QVERIFY2(r.err.contains(QStringLiteral("第 %1 行 C 列（碟数）").arg(row)),
-                     qPrintable(r.err));
-        QVERIFY(FolderEntries(target.path()).isEmpty());
-
-        QByteArray book;
-        QString why;
-        QVERIFY2(Workbook::toXlsx({{QStringLiteral("片名"), false, 0},
-                                   {QStringLiteral("碟号"), false, 0},
-                                   {QStringLiteral("备注"), false, 0}},
-                                  {{"千与千寻", "0017", "港版"}, {"龙猫", "A-01", ""}},
-                                  QStringLiteral("片目"), &book, &why),
-                 qPrintable(why));
-        WriteFileBytes(target.filePath(QStringLiteral("名单.xlsx")), book);
-        r = mirelda({"import", "--unknown-columns", "synopsis", "名单.xlsx", "."}, target.path());
-        QCOMPARE(r.code, 0);
-        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("导入 2 条记录")),
-                 r.out.constData());
-        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("文件是工作簿")),
-                 r.out.constData());
-        const Run e = mirelda({"export", "--format", "json", "."}, target.path());
-        const QJsonArray records = QJsonDocument::fromJson(e.out).array();
-        QCOMPARE(records.size(), 2);
-        QCOMPARE(records.at(0)[QStringLiteral("discNumber")].toString(), QStringLiteral("0017"));
-        QCOMPARE(records.at(0)[QStringLiteral("synopsis")].toString(),
-                 QStringLiteral("备注：港版"));
     }
 
     // Names in the old code page, typed as their bytes: the files they name
@@ -810,48 +464,6 @@ private slots:
                  qPrintable(r.err));
     }
 
-    // An export never lands on the catalogue through a link, nor replaces a
-    // named pipe; the command line says why and writes nothing.
-    void exportRefusesWhatItMustNotReplace()
-    {
-        QTemporaryDir dir;
-        WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
-        QCOMPARE(::symlink("Anime.ini", QFile::encodeName(dir.filePath("shelf.csv")).constData()),
-                 0);
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.csv")).constData(), 0600), 0);
-        for (const char* target : {"shelf.csv", "pipe.csv"}) {
-            const Run r = mirelda({"export", "--output", QString::fromUtf8(target)}, dir.path());
-            QCOMPARE(r.code, 2);
-            QVERIFY2(r.err.contains(QStringLiteral("--output 不能是“%1”").arg(target)),
-                     qPrintable(r.err));
-        }
-        QCOMPARE(ReadFileBytes(dir.filePath(QStringLiteral("Anime.ini"))), ReadFileBytes(Sample));
-        QVERIFY(QFileInfo(dir.filePath("shelf.csv")).isSymLink());
-        QVERIFY(!QFileInfo(dir.filePath("pipe.csv")).isFile());
-        QCOMPARE(
-            QDir(dir.path())
-                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList({"Anime.ini", "pipe.csv", "shelf.csv"}));
-    }
-
-    // What a file holds reaches the terminal written out, never as commands.
-    void valuesReachTheTerminalEscaped()
-    {
-        QTemporaryDir dir;
-        const QByteArray nul(1, '\0');
-        WriteFileBytes(dir.filePath("in.csv"),
-                       "片名,x\x1B]0;owned\x07\r\n\x1B[2J,\r\n" + nul + "b,\r\n");
-        WriteFileBytes(dir.filePath("in2.csv"), "片名,载体\r\na,\x1B[31mDVD" + nul + "\r\n");
-        for (const char* file : {"in.csv", "in2.csv"}) {
-            const Run r = mirelda({"import", QString::fromUtf8(file)}, dir.path());
-            QCOMPARE(r.code, 1);
-            QVERIFY2(!r.err.contains(QChar(0x1B)) && !r.err.contains(QChar(0)) &&
-                         !r.err.contains(QChar(0x07)),
-                     qPrintable(r.err));
-            QVERIFY2(r.err.contains(QStringLiteral("\\x1B")), qPrintable(r.err));
-        }
-    }
-
     // Warnings after the record count: exit 0, or 1 with --strict.
     void checkWarnings_data()
     {
@@ -869,6 +481,7 @@ private slots:
             << QStringLiteral("3 条记录，编码 UTF-8（带 BOM）（程序下次保存时写回 GB18030）")
             << QStringLiteral("片名“示例片名乙”出现了 2 次（第 4、5 行）");
     }
+
     void checkWarnings()
     {
         QFETCH(QByteArray, catalogue);

@@ -4,6 +4,7 @@
 #include "file_support.h"
 #include "scripted_screen.h"
 #include "spreadsheet_csv.h"
+#include "workbook_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("csv gb18030") << int(ExportFormat::CsvGb18030) << "碟库.csv";
         QTest::newRow("html") << int(ExportFormat::Html) << "碟库.html";
         QTest::newRow("json") << int(ExportFormat::Json) << "碟库.json";
+        QTest::newRow("xlsx") << int(ExportFormat::Xlsx) << "碟库.xlsx";
     }
     void eachFormatHoldsTheUnsavedEdit()
     {
@@ -89,10 +91,31 @@ private slots:
         case ExportFormat::Json:
             text = QJsonDocument::fromJson(bytes).array().at(1).toObject()[u"title"].toString();
             break;
+        case ExportFormat::Xlsx: {
+            Workbook::Sheet sheet;
+            QString error;
+            QVERIFY2(Workbook::readBytes(bytes, &sheet, &error), qPrintable(error));
+            QCOMPARE(sheet.rows.size(), 3);
+            text = sheet.rows[2].value(0);
+            break;
+        }
         }
         QVERIFY2(text.contains(QStringLiteral("未保存的片名")), qPrintable(text.left(300)));
-        // What the command line writes for the same catalogue.
-        QCOMPARE(bytes, ExportBytes(*m_state, ExportFormat(format), QStringLiteral("Anime.ini")));
+        // What the command line writes for the same catalogue; a workbook
+        // says when it was made, so its cells are compared.
+        const ExportMade made =
+            ExportBytes(*m_state, ExportFormat(format), QStringLiteral("Anime.ini"));
+        QVERIFY(made.error.isEmpty());
+        QVERIFY(made.note.isEmpty());
+        if (ExportFormat(format) == ExportFormat::Xlsx) {
+            Workbook::Sheet here, there;
+            QString error;
+            QVERIFY(Workbook::readBytes(bytes, &here, &error));
+            QVERIFY(Workbook::readBytes(made.bytes, &there, &error));
+            QCOMPARE(here.rows, there.rows);
+        } else {
+            QCOMPARE(bytes, made.bytes);
+        }
 
         QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(screen.boxes[0].icon, MsgIcon::Information);
@@ -111,7 +134,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("format");
         const int utf8 = int(ExportFormat::CsvUtf8), gb = int(ExportFormat::CsvGb18030),
-                  html = int(ExportFormat::Html), json = int(ExportFormat::Json);
+                  html = int(ExportFormat::Html), json = int(ExportFormat::Json),
+                  xlsx = int(ExportFormat::Xlsx);
         QTest::newRow("no extension: the filter's") << "/d/list" << gb << "/d/list.csv" << gb;
         QTest::newRow("no extension, html") << "/d/list" << html << "/d/list.html" << html;
         QTest::newRow("typed json wins") << "/d/list.json" << utf8 << "/d/list.json" << json;
@@ -125,6 +149,12 @@ private slots:
             << "/d/Anime.ini" << utf8 << "/d/Anime.ini.csv" << utf8;
         QTest::newRow("a dot in a folder name is no extension")
             << "/d/v1.2/list" << json << "/d/v1.2/list.json" << json;
+        QTest::newRow("no extension, workbook") << "/d/list" << xlsx << "/d/list.xlsx" << xlsx;
+        QTest::newRow("typed xlsx wins") << "/d/list.XLSX" << gb << "/d/list.XLSX" << xlsx;
+        QTest::newRow("typed csv under the workbook filter: UTF-8")
+            << "/d/list.csv" << xlsx << "/d/list.csv" << utf8;
+        QTest::newRow("an old .xls is another extension")
+            << "/d/list.xls" << xlsx << "/d/list.xls.xlsx" << xlsx;
     }
     void typedNameAndChosenFilter()
     {
@@ -266,10 +296,12 @@ private slots:
         const QStringList before = entries();
         const QByteArray catalogue = read(QStringLiteral("Anime.ini"));
 
-        for (ExportFormat format : {ExportFormat::CsvUtf8, ExportFormat::Json}) {
+        for (ExportFormat format :
+             {ExportFormat::CsvUtf8, ExportFormat::Json, ExportFormat::Xlsx}) {
             ScriptedScreen screen;
-            const QString typed = format == ExportFormat::Json ? p("shelf.json") : shelf;
-            if (format == ExportFormat::Json) // the same file under the name JSON wants
+            const bool csv = format == ExportFormat::CsvUtf8;
+            const QString typed = csv ? shelf : p("shelf." + ExportSuffix(format));
+            if (!csv) // the same file under the name the format wants
                 QCOMPARE(rename(at.constData(), QFile::encodeName(typed).constData()), 0);
             QVERIFY(!ExportToFile(*m_state, screen, typed, format));
             QCOMPARE(screen.boxes.size(), 1);
@@ -278,7 +310,7 @@ private slots:
             QString why;
             QVERIFY(!ExportCatalogue(*m_state, format, typed, p("Anime.ini"), &why));
             QCOMPARE(why, reason);
-            if (format == ExportFormat::Json)
+            if (!csv)
                 QCOMPARE(rename(QFile::encodeName(typed).constData(), at.constData()), 0);
         }
         QCOMPARE(entries(), before);
@@ -299,7 +331,7 @@ private slots:
         screen.answers = {Answer::Yes};
         QVERIFY(ExportToFile(*m_state, screen, p("copy.csv"), ExportFormat::CsvUtf8));
         QCOMPARE(read(QStringLiteral("copy.csv")),
-                 ExportBytes(*m_state, ExportFormat::CsvUtf8, QStringLiteral("Anime.ini")));
+                 ExportBytes(*m_state, ExportFormat::CsvUtf8, QStringLiteral("Anime.ini")).bytes);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "export_workbook.h"
+#include "field_rules.h"
 #include "file_support.h"
 #include "import.h"
 #include "import_preview.h"
@@ -135,6 +137,59 @@ private slots:
         // All or nothing, unless the good rows are asked for.
         QCOMPARE(checked.records.isEmpty(), !errors.isEmpty());
         QTEST(reprs(CheckCsvFile(data(file), rules).records), "records");
+    }
+
+    // A synopsis longer than a cell goes out in continuation columns and
+    // comes back whole, whatever lies at the cut and whatever the rule for
+    // unknown columns.
+    void longSynopsisComesBackWhole_data()
+    {
+        QTest::addColumn<QString>("synopsis");
+        const int cell = Workbook::MaxCellText;
+        const QString hanzi = QStringLiteral("简");
+        QTest::newRow("a cell's worth") << QString(cell, u'x');
+        QTest::newRow("one more") << QString(cell + 1, u'x');
+        QTest::newRow("a line end across the cut")
+            << QString(cell - 1, u'x') + QStringLiteral("\r\n") + QString(100, u'y');
+        QTest::newRow("a character beyond the basic plane across the cut")
+            << QString(cell - 1, u'x') + QStringLiteral("𝄞") + QString(100, u'y');
+        QTest::newRow("the longest, in three cells")
+            << hanzi.repeated(FieldRules::MaxTextOf(Field::Synopsis));
+    }
+    void longSynopsisComesBackWhole()
+    {
+        QFETCH(QString, synopsis);
+        auto s = State::create();
+        s->RecCount = 2;
+        for (int slot = 1; slot <= 2; ++slot) {
+            for (int f = Field::Title; f <= Field::DiscNo; ++f)
+                s->at(f, slot) = Cell(QString());
+            s->at(Field::Id, slot) = Cell(slot);
+            s->at(Field::Discs, slot) = Cell(1);
+            s->at(Field::Waiting, slot) = Cell(0);
+            s->at(Field::Spare, slot) = Cell(0);
+        }
+        s->at(Field::Title, 1) = Cell(QStringLiteral("长简介"));
+        s->at(Field::Synopsis, 1) = Cell(synopsis);
+        s->at(Field::Title, 2) = Cell(QStringLiteral("短简介"));
+        s->at(Field::Synopsis, 2) = Cell(QStringLiteral("一\r\n二"));
+        QByteArray book;
+        QString why;
+        QList<Export::SplitValue> split;
+        QVERIFY2(Export::ToXlsx(*s, &book, &why, &split), qPrintable(why));
+        for (UnknownColumns rule : {UnknownColumns::Refuse, UnknownColumns::Ignore}) {
+            CheckRules rules;
+            rules.unknownColumns = rule;
+            const CheckedCsv checked = CheckCsvBytes(book, rules);
+            QVERIFY2(checked.ok(), qPrintable(checked.errors.text()));
+            QCOMPARE(checked.records.size(), 2);
+            QCOMPARE(checked.records.at(0).fields[Field::Synopsis].text(), synopsis);
+            QCOMPARE(checked.records.at(1).fields[Field::Synopsis].text(),
+                     QStringLiteral("一\r\n二"));
+            QCOMPARE(checked.rowsAppended, 0);
+        }
+        ImportPreview preview(*s, ReadImportBytes(book, {}));
+        QCOMPARE(preview.accepted().records.at(0).fields[Field::Synopsis].text(), synopsis);
     }
 
     // The collector's own columns: appended to the synopsis by default in

@@ -1,15 +1,13 @@
 #include "catalogue_file.h"
 #include "file_support.h"
+#include "openpyxl_support.h"
 #include "workbook_parts.h"
 #include "workbook_reader.h"
 #include "workbook_writer.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 // Rows written compactly for comparison: cells joined by '|', rows by " / ",
 // line ends made visible.
@@ -34,23 +32,6 @@ class FailingWriter : public CatalogueWriter
 protected:
     bool writePiece(QIODevice&, QByteArrayView) override { return false; }
 };
-
-// The interpreter that has openpyxl: Debian's, which a virtual environment
-// earlier on the path may hide.
-static QString pythonWithOpenpyxl()
-{
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty())
-        candidates << onPath;
-    for (const QString& python : candidates) {
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            return python;
-    }
-    return QString();
-}
 
 static const QList<Workbook::Column> CatalogueColumns{
     {QStringLiteral("名称"), false, 0},
@@ -304,7 +285,7 @@ private slots:
     // What a second, independent reader finds in our workbook.
     void writtenAsOpenpyxlReadsIt()
     {
-        const QString python = pythonWithOpenpyxl();
+        const QString python = PythonWithOpenpyxl();
         if (python.isEmpty())
             QSKIP("python3-openpyxl is not installed");
         QString error;
@@ -313,11 +294,8 @@ private slots:
         QVERIFY2(Workbook::writeXlsx(p("out.xlsx"), columns, CatalogueRows, QStringLiteral("片目"),
                                      m_writer, &error),
                  qPrintable(error));
-        QProcess reader;
-        reader.start(python, {fixture(QStringLiteral("read_with_openpyxl.py")), p("out.xlsx")});
-        QVERIFY(reader.waitForFinished(60000));
-        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QJsonObject book = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        QJsonObject book;
+        QVERIFY2(ReadWithOpenpyxl(python, p("out.xlsx"), &book, &error), qPrintable(error));
         QCOMPARE(book["sheet"].toString(), QStringLiteral("片目"));
         QCOMPARE(book["freeze"].toString(), QStringLiteral("A2"));
         const QJsonArray rows = book["rows"].toArray();

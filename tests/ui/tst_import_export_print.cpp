@@ -12,6 +12,7 @@
 #include "record_list.h"
 #include "recovery_file.h"
 #include "window_support.h"
+#include "workbook_reader.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -190,8 +191,17 @@ private slots:
 
     // The real dialog: its folder, name and filters; a filter chosen renames
     // the file; the catalogue in memory is written, unsaved edits and all.
+    void exportThroughTheDialog_data()
+    {
+        QTest::addColumn<int>("downs"); // in the file type box
+        QTest::addColumn<QString>("file");
+        QTest::newRow("shelf list") << 2 << "碟库.html";
+        QTest::newRow("workbook") << 4 << "碟库.xlsx";
+    }
     void exportThroughTheDialog()
     {
+        QFETCH(int, downs);
+        QFETCH(QString, file);
         s().at(Field::Title, 2) = Cell(QStringLiteral("未保存的片名"));
         QStringList filters;
         m_answer = [&](QDialog* d) {
@@ -204,27 +214,42 @@ private slots:
                 QCOMPARE(QDir(dialog->directory()), QDir(m_dir->path()));
                 QCOMPARE(dialog->selectedFiles(), QStringList{p(QStringLiteral("碟库.csv"))});
                 QCOMPARE(dialog->selectedNameFilter(), filters.value(0));
-                // The user picks the shelf list in the file type box.
+                // The user picks another type in the file type box.
                 auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
                 QVERIFY(types);
                 types->setFocus();
-                QTest::keyClick(types, Qt::Key_Down);
-                QTest::keyClick(types, Qt::Key_Down);
-                QCOMPARE(dialog->selectedNameFilter(), filters.value(2));
-                QCOMPARE(dialog->selectedFiles(), QStringList{p(QStringLiteral("碟库.html"))});
+                for (int i = 0; i < downs; ++i)
+                    QTest::keyClick(types, Qt::Key_Down);
+                QCOMPARE(dialog->selectedNameFilter(), filters.value(downs));
+                QCOMPARE(dialog->selectedFiles(), QStringList{p(file)});
             }();
             return int(QDialog::Accepted);
         };
         QTest::keyClick(m_w->animeBox(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(filters, QStringList({"CSV (UTF-8 带 BOM) (*.csv)", "CSV (GB18030) (*.csv)",
-                                       "HTML 碟片清单 (*.html *.htm)", "JSON (*.json)"}));
-        const QString html = QString::fromUtf8(read(QStringLiteral("碟库.html")));
-        QVERIFY2(html.contains(QStringLiteral("<td>未保存的片名</td>")),
-                 qPrintable(html.left(400)));
+                                       "HTML 碟片清单 (*.html *.htm)", "JSON (*.json)",
+                                       "Excel 工作簿 (*.xlsx)"}));
+        // What the command line writes for the format the filter stands for.
+        const ExportMade made =
+            ExportBytes(s(), ExportTargetOf(p(file), ExportFormat::CsvUtf8).format,
+                        QStringLiteral("Anime.ini"));
+        if (file.endsWith(QStringLiteral(".html"))) {
+            const QString html = QString::fromUtf8(read(file));
+            QVERIFY2(html.contains(QStringLiteral("<td>未保存的片名</td>")),
+                     qPrintable(html.left(400)));
+            QCOMPARE(read(file), made.bytes);
+        } else {
+            Workbook::Sheet sheet, expected;
+            QString error;
+            QVERIFY2(Workbook::read(p(file), &sheet, &error), qPrintable(error));
+            QVERIFY(Workbook::readBytes(made.bytes, &expected, &error));
+            QCOMPARE(sheet.rows.value(2).value(0), QStringLiteral("未保存的片名"));
+            QCOMPARE(sheet.rows, expected.rows);
+        }
         QCOMPARE(m_boxes.boxes.size(), 1);
         QCOMPARE(m_boxes.boxes[0].title, QStringLiteral("导出碟库"));
-        QCOMPARE(m_boxes.boxes[0].text, Text::ExportDone(2, p(QStringLiteral("碟库.html"))));
-        QCOMPARE(entries(), QStringList{"碟库.html"});
+        QCOMPARE(m_boxes.boxes[0].text, Text::ExportDone(2, p(file)));
+        QCOMPARE(entries(), QStringList{file});
     }
 
     void cancelledDialogsDoNothing()

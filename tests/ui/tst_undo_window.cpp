@@ -4,12 +4,16 @@
 #include "drawer.h"
 #include "form1.h"
 #include "form2.h"
+#include "import.h"
+#include "keys.h"
 #include "lists.h"
+#include "notice_banner.h"
 #include "record_list.h"
 #include "window_support.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -258,6 +262,76 @@ private slots:
             QVERIFY(redo->state().disabled);
             QCOMPARE(undo->text(QAccessible::Accelerator), QStringLiteral("Ctrl+Z"));
         }
+    }
+
+    // What an undo or redo of 60 imported records says: over the main list,
+    // with no box and without taking the keys; the next key or click, or the
+    // time, takes it away.
+    void bigStepsShowANotice()
+    {
+        QByteArray csv = "片名\r\n";
+        for (int k = 1; k <= 60; ++k)
+            csv += QStringLiteral("新片%1\r\n").arg(k).toUtf8();
+        ImportSummary summary;
+        ImportError why;
+        QVERIFY(ImportIntoCatalogue(s(), *m_screen, CheckCsvBytes(csv), ImportMode::Append,
+                                    QStringLiteral("名单.csv"), &summary, &why));
+        NoticeBanner* notice = m_w->notice();
+        QVERIFY(!notice->isVisible());
+        notice->timer()->setInterval(200);
+
+        RecordList* box = m_w->animeBox();
+        box->setFocus();
+        QTest::keySequence(box, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s().RecCount, 8);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->accessibleName(),
+                 QStringLiteral("已撤销导入《名单.csv》：去掉了 60 条记录，"
+                                "碟库现有 8 条。按 Ctrl+Y 重做。"));
+        // A sentence a line.
+        QCOMPARE(notice->text(), QStringLiteral("已撤销导入《名单.csv》：去掉了 60 条记录，"
+                                                "碟库现有 8 条。\n按 Ctrl+Y 重做。"));
+        QVERIFY(m_boxes.boxes.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::focusWidget(), box);
+        // Over the main list, inside the window, each line whole.
+        QVERIFY(m_w->rect().contains(notice->geometry()));
+        QVERIFY(notice->geometry().intersects(box->geometry()));
+        QVERIFY(notice->geometry().bottom() < box->geometry().bottom());
+        QCOMPARE(notice->heightForWidth(notice->width()),
+                 notice->heightForWidth(m_w->width())); // nothing wrapped
+
+        QTest::keyClick(box, Qt::Key_Down); // the next key
+        QVERIFY(!notice->isVisible());
+
+        QTest::keySequence(box, QKeySequence(Qt::CTRL | Qt::Key_Y));
+        QCOMPARE(s().RecCount, 68);
+        QCOMPARE(notice->accessibleName(),
+                 QStringLiteral("已重做导入《名单.csv》：加回了 60 条记录，"
+                                "碟库现有 68 条。按 Ctrl+Z 撤销。"));
+        QVERIFY(notice->isVisible());
+        ClickRow(box, 0); // a click, on the list beneath it
+        QVERIFY(!notice->isVisible());
+
+        QTest::keySequence(box, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(notice->isVisible());
+        QTRY_VERIFY(!notice->isVisible()); // in its own time
+
+        // A small step says nothing.
+        deleteRow(0);
+        QTest::keySequence(box, QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QVERIFY(!notice->isVisible());
+    }
+
+    // The keys a notice names are written as the menus write them.
+    void noticesNameTheKeysAsMenusDo()
+    {
+        for (WindowShortcut shortcut :
+             {WindowShortcut::Undo, WindowShortcut::Redo, WindowShortcut::Import,
+              WindowShortcut::Export, WindowShortcut::Print})
+            QCOMPARE(
+                ShortcutText(shortcut),
+                QKeySequence(ShortcutKeys(shortcut).first()).toString(QKeySequence::PortableText));
     }
 };
 
