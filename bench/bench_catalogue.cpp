@@ -6,6 +6,7 @@
 #include "gb18030.h"
 #include "lifecycle.h"
 #include "null_screens.h"
+#include "peak_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -295,13 +295,6 @@ BENCHMARK(BM_WriteTwoFilesDurably)->Unit(benchmark::kMillisecond);
 
 // --- hostile files ---
 
-double peakRssMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
 // LoadDatabase on a 512 MiB (sparse) file: refused from its size.
 void BM_HostileOversizedFile(benchmark::State& state)
 {
@@ -317,7 +310,7 @@ void BM_HostileOversizedFile(benchmark::State& state)
     NoScreen screen;
     for (auto _ : state)
         LoadDatabase(*s, screen);
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_HostileOversizedFile)->Unit(benchmark::kMicrosecond);
 
@@ -345,12 +338,12 @@ void BM_HostileUnderCap(benchmark::State& state)
     auto s = State::create();
     s->DataDir = dir.path();
     NoScreen screen;
-    const double rssBefore = peakRssMiB();
+    const double rssBefore = PeakRssMiB();
     for (auto _ : state)
         LoadDatabase(*s, screen);
     state.counters["records"] = s->RecCount;
     state.counters["peak_rss_MiB_before"] = rssBefore;
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_HostileUnderCap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

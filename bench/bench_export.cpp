@@ -10,13 +10,12 @@
 #include "import.h"
 #include "import_preview.h"
 #include "null_screens.h"
+#include "peak_memory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -26,17 +25,10 @@ State& catalogue()
     return *s;
 }
 
-double peakRssMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
 void report(benchmark::State& state, qsizetype bytes)
 {
     state.counters["out_bytes"] = double(bytes);
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
 // Baselines: the program's own save (table to bytes) and load (bytes to table).

@@ -7,6 +7,7 @@
 #include "export_formats.h"
 #include "import_preview.h"
 #include "import_preview_dialog.h"
+#include "peak_memory.h"
 #include "spreadsheet_csv.h"
 #include "workbook_writer.h"
 
@@ -16,16 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
-
-double peakRssMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 const State& catalogue()
 {
@@ -93,7 +85,7 @@ void preview(benchmark::State& state, const QString& path)
     }
     state.counters["rows"] = rows;
     state.counters["in_bytes"] = double(QFile(path).size());
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
 // The check the import made of a CSV before it had a preview.
@@ -104,7 +96,7 @@ void BM_CheckCsv(benchmark::State& state)
     for (auto _ : state)
         records = int(CheckCsvFile(path).records.size());
     state.counters["rows"] = records;
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_CheckCsv)->Unit(benchmark::kMillisecond);
 

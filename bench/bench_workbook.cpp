@@ -3,22 +3,14 @@
 // (--benchmark_filter) to read its peak memory.
 #include "bench_data.h"
 #include "export_formats.h"
+#include "peak_memory.h"
 #include "spreadsheet_csv.h"
 #include "workbook_reader.h"
 #include "workbook_writer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace {
-
-double peakRssMiB()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
 
 // The catalogue as its CSV export, and as the rows that file holds.
 const QByteArray& csvBytes()
@@ -72,7 +64,7 @@ void BM_ReadCsv(benchmark::State& state)
     }
     state.counters["rows"] = double(rows.size());
     state.counters["in_bytes"] = double(csvBytes().size());
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_ReadCsv)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +83,7 @@ void BM_ReadXlsx(benchmark::State& state)
     }
     state.counters["rows"] = double(sheet.rows.size());
     state.counters["in_bytes"] = double(bytes.size());
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond);
 
@@ -103,7 +95,7 @@ void BM_WriteXlsx(benchmark::State& state)
         if (!writeRows(&bytes))
             state.SkipWithError("the workbook could not be made");
     state.counters["out_bytes"] = double(bytes.size());
-    state.counters["peak_rss_MiB"] = peakRssMiB();
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 BENCHMARK(BM_WriteXlsx)->Unit(benchmark::kMillisecond);
 

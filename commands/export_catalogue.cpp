@@ -181,7 +181,11 @@ bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
     }
     if (note)
         *note = made.note;
-    const QByteArray& bytes = made.bytes;
+    return WriteWholeFile(path, made.bytes, error);
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     // A short write is tried again, which brings out the system's reason.

@@ -41,6 +41,10 @@ QString ExportRefusal(const QString& path, const QString& cataloguePath);
 bool ExportCatalogue(const State& s, ExportFormat format, const QString& path,
                      const QString& cataloguePath, QString* error, QString* note = nullptr);
 
+// Replaces `path` with `bytes` whole, or leaves it as it was; on false
+// `error` says why. For files other programs read, not the catalogue's.
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+
 // The file a name typed into the export dialog means. A typed .csv, .html
 // (.htm), .json or .xlsx chooses the format; a CSV keeps the encoding of
 // `chosen` when that is a CSV. Any other name takes the format of `chosen`

@@ -6,8 +6,6 @@
 #include "spreadsheet_columns.h"
 #include "spreadsheet_values.h"
 
-#include <QSaveFile>
-
 namespace {
 
 // The reading rules' changes listed one by one; the rest only counted.
@@ -223,11 +221,5 @@ bool SaveImportErrors(const ImportPreview& preview, const QString& path, QString
         *why = refusal;
         return false;
     }
-    const QByteArray bytes = preview.errorsCsv();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    *why = file.error() != QFileDevice::NoError ? file.errorString()
-                                                : QStringLiteral("磁盘已满或文件过大");
-    return false;
+    return WriteWholeFile(path, preview.errorsCsv(), why);
 }
