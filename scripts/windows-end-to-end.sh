@@ -75,8 +75,10 @@ for f in Anime.ini Backup.txt; do
         failed=1
     fi
 done
-if cmp -s "$catalogue" "$work/linux/我的 动画/Anime.ini"; then
-    echo "the session changed nothing: no record was deleted" >&2
-    failed=1
-fi
+for side in linux windows; do
+    if cmp -s "$catalogue" "$work/$side/我的 动画/Anime.ini"; then
+        echo "$side: the session changed nothing, no record was deleted" >&2
+        failed=1
+    fi
+done
 exit "$failed"
