@@ -33,10 +33,6 @@ sudo_cmd=()
 # Low CPU and I/O priority: the machine has other work that comes first.
 low=(nice -n 19)
 command -v ionice >/dev/null && low+=(ionice -c 2 -n 7)
-# A run started with setsid is a scheduling group of its own, where nice alone
-# would still take half the machine: lower the group too.
-[ -w /proc/self/autogroup ] && echo 19 >/proc/self/autogroup 2>/dev/null || true
-
 took() { # seconds since $1, as 3m07s
     local s=$((SECONDS - $1))
     printf '%dm%02ds' $((s / 60)) $((s % 60))
@@ -82,6 +78,14 @@ esac
 if installed; then
     echo "Qt for Windows is already installed in $prefix ($(cat "$done_stamp"))"
     exit 0
+fi
+
+# A run started with setsid (--background) is a scheduling group of its own,
+# where nice alone would still take half the machine: lower the group too.
+# Only then: the group of a run from a terminal is the terminal's, and stays
+# lowered after the run.
+if [ "$(ps -o sid= -p $$ | tr -d ' ')" = "$$" ] && [ -w /proc/self/autogroup ]; then
+    echo 19 >/proc/self/autogroup 2>/dev/null || true
 fi
 
 if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
