@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -53,6 +55,7 @@ Run mirelda(const QStringList& args, const QString& dir)
     return run(QStringLiteral(MIRELDA_PATH), args, dir);
 }
 
+#ifndef Q_OS_WIN
 // A shell runs the program as $0, for names that are bytes, not text.
 Run shell(const QString& script, const QString& dir)
 {
@@ -95,6 +98,7 @@ QList<QByteArray> rawEntries(const QByteArray& folder)
     std::sort(out.begin(), out.end());
     return out;
 }
+#endif
 
 const QString Data = QStringLiteral(MIRELDA_TESTDATA "/");
 const QString Sample = Data + QStringLiteral("end_to_end_start.ini");
@@ -567,10 +571,14 @@ private slots:
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
         const QString lockPath = dir.filePath(QStringLiteral("Anime.ini.lock"));
+#ifdef Q_OS_WIN
+        QSKIP("No named pipe or link to an endless device a test can make on Windows");
+#else
         if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
         else
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+#endif
         args.replaceInStrings(QStringLiteral("CSV"), path(QStringLiteral("good.csv")));
         QElapsedTimer took;
         took.start();
@@ -738,6 +746,9 @@ private slots:
     // are read and written, under those very bytes, and messages show them.
     void namesInTheOldCodePage()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Names are UTF-16 on Windows, never bytes of a code page");
+#else
         QTemporaryDir dir;
         const QByteArray base = QFile::encodeName(dir.path()) + '/';
         const QByteArray folder = "\xB5\xFA", csv = "\xD0\xC2.csv", list = "\xC7\xE5\xB5\xA5.csv";
@@ -768,6 +779,7 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("mirelda：\\xD0\\xC3.csv：找不到文件")),
                  qPrintable(r.err));
+#endif
     }
 
     // An export never lands on the catalogue through a link, nor replaces a
@@ -775,6 +787,9 @@ private slots:
     void exportRefusesWhatItMustNotReplace()
     {
         QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        QSKIP("No symbolic link or named pipe a test can make on Windows");
+#else
         WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
         QCOMPARE(::symlink("Anime.ini", QFile::encodeName(dir.filePath("shelf.csv")).constData()),
                  0);
@@ -792,6 +807,7 @@ private slots:
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"Anime.ini", "pipe.csv", "shelf.csv"}));
+#endif
     }
 
     // What a file holds reaches the terminal written out, never as commands.
