@@ -146,13 +146,34 @@ bool ownerRuns(const LockLook& look)
                .compare(QFileInfo(look.app).fileName(), Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+HANDLE openToDelete(const std::wstring& name)
+{
+    return ::CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+} // namespace
+
 // Opened for nobody else and deleted as it closes: a program that holds it,
-// or opens it meanwhile, keeps it.
+// or opens it meanwhile, keeps it. A read-only one (restored from a backup)
+// is refused that: its attribute goes first, and comes back if it stays.
 LockAttempt removeStale(const QString& path, const LockLook&)
 {
-    const HANDLE h =
-        ::CreateFileW(wide(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const std::wstring name = wide(path);
+    HANDLE h = openToDelete(name);
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED &&
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        ::SetFileAttributesW(name.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+        h = openToDelete(name);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD err = ::GetLastError();
+            ::SetFileAttributesW(name.c_str(), attributes);
+            ::SetLastError(err);
+        }
+    }
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = ::GetLastError();
         if (err == ERROR_FILE_NOT_FOUND)
