@@ -176,16 +176,14 @@ export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")"
 wineboot -i >/dev/null 2>&1 || true
 
 say "Test suites under Wine"
-# The suites that build for Windows and whose fixtures need no ICU (the
-# others make their GBK samples with Qt's ICU converters, or use fork(),
-# FIFOs and mounts).
-suites=(tst_catalogue_save tst_import)
+# Every suite that needs no display: the store, views and commands, the
+# command line run as a program, and the fuzz corpora replayed. Cases that
+# need what Windows cannot make (pipes, devices, links, mounts) or Qt there
+# has not (ICU) say so and are skipped.
+mapfile -t suites < <(cd tests/core && ls tst_*.cpp | sed 's/\.cpp$//')
+suites+=(tst_command_line replay_catalogue replay_csv)
 nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j 1 \
-    -R "^($(
-        IFS='|'
-        echo "${suites[*]}"
-    ))\$"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs" -L '^(core|fuzz)$'
 
 say "The commands under Wine against Linux"
 "$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/mirelda-cli.exe"
