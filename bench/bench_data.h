@@ -4,12 +4,12 @@
 // synopses of 420-500 hanzi, about 5 MB once written in GBK.
 
 #include "catalogue_codec.h"
+#include "gb18030.h"
 #include "state.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QStringDecoder>
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,8 @@ private:
     std::uint32_t m_x = 2463534242u;
 };
 
-// The 3755 common hanzi of GB2312 (rows B0..D7).
+// The 3755 common hanzi of GB2312 (rows B0..D7), read with the program's own
+// tables: Qt for Windows has no ICU converters.
 inline QString hanziPool()
 {
     QByteArray bytes;
@@ -40,7 +41,7 @@ inline QString hanziPool()
         for (int lo = 0xA1; lo <= 0xFE; ++lo)
             if (!(hi == 0xD7 && lo > 0xF9))
                 bytes.append(char(hi)).append(char(lo));
-    return QStringDecoder("GBK").decode(bytes);
+    return Gb18030::decode(bytes);
 }
 
 inline QString words(Rng& rng, const QString& pool, int n)

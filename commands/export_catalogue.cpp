@@ -13,6 +13,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 QString Text::ExportReplaceQuestion(const QString& path)
 {
@@ -99,6 +102,24 @@ bool sameFile(const QString& a, const QString& b)
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+#elif defined(Q_OS_WIN)
+    // The volume and the file's number there, asked of a handle that opens
+    // nothing for reading or writing.
+    const auto identify = [](const QString& path, BY_HANDLE_FILE_INFORMATION* info) {
+        const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+        const HANDLE h =
+            ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        const bool known = ::GetFileInformationByHandle(h, info);
+        ::CloseHandle(h);
+        return known;
+    };
+    BY_HANDLE_FILE_INFORMATION ia = {}, ib = {};
+    return identify(a, &ia) && identify(b, &ib) &&
+           ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+           ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
 #else
     return false;
 #endif

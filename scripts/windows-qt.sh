@@ -19,6 +19,8 @@ set -euo pipefail
 {
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 self="$root/scripts/windows-qt.sh"
+# shellcheck source=windows-source.sh
+. "$root/scripts/windows-source.sh"
 
 cache=${MIRELDA_WIN_CACHE:-/var/cache/mirelda-win}
 jobs=${MIRELDA_WIN_JOBS:-$(nproc)}
@@ -27,16 +29,9 @@ build="$cache/build-qt6-win64"
 log="$cache/windows-qt.log"
 done_stamp="$cache/qt6-win64.done"
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-
 # Low CPU and I/O priority: the machine has other work that comes first.
 low=(nice -n 19)
 command -v ionice >/dev/null && low+=(ionice -c 2 -n 7)
-# A run started with setsid is a scheduling group of its own, where nice alone
-# would still take half the machine: lower the group too.
-[ -w /proc/self/autogroup ] && echo 19 >/proc/self/autogroup 2>/dev/null || true
-
 took() { # seconds since $1, as 3m07s
     local s=$((SECONDS - $1))
     printf '%dm%02ds' $((s / 60)) $((s % 60))
@@ -84,6 +79,14 @@ if installed; then
     exit 0
 fi
 
+# A run started with setsid (--background) is a scheduling group of its own,
+# where nice alone would still take half the machine: lower the group too.
+# Only then: the group of a run from a terminal is the terminal's, and stays
+# lowered after the run.
+if [ "$(ps -o sid= -p $$ | tr -d ' ')" = "$$" ] && [ -w /proc/self/autogroup ]; then
+    echo 19 >/proc/self/autogroup 2>/dev/null || true
+fi
+
 if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
     echo "Cannot write $cache; set MIRELDA_WIN_CACHE to a folder you can write." >&2
     exit 1
@@ -106,76 +109,10 @@ echo "packages: $(took $t)"
 # --- source ----------------------------------------------------------------
 # The exact version of the host's Qt: the host tools must match the target.
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
-upstream=${version#*:}
-upstream=${upstream%-*}
-src="$cache/src/qt6-base-$upstream"
-
-has_source() {
-    apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $version"
-}
-
-any_deb_src() {
-    grep -qsiE '^[[:space:]]*Types:.*\bdeb-src\b' /etc/apt/sources.list.d/*.sources ||
-        grep -qsE '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list
-}
-
-# Adds deb-src beside each deb entry of the system's own apt sources, so the
-# source comes from the same mirror and suites as the binaries.
-add_deb_src() {
-    local files stanzas lines
-    shopt -s nullglob
-    files=(/etc/apt/sources.list.d/*.sources)
-    shopt -u nullglob
-    stanzas=$(awk '
-        function flush() {
-            if (is_deb && body != "") printf "%sTypes: deb-src\n%s", sep, body
-            if (is_deb && body != "") sep = "\n"
-            is_deb = 0; body = ""; keep = 0
-        }
-        /^[ \t]*$/ { flush(); next }
-        /^#/ { next }
-        /^[ \t]/ { if (keep) body = body $0 "\n"; next }
-        {
-            key = tolower(substr($0, 1, index($0, ":") - 1))
-            if (key == "types") {
-                keep = 0
-                is_deb = ($0 ~ /[: \t]deb([ \t]|$)/) && ($0 !~ /deb-src/)
-            } else {
-                keep = 1; body = body $0 "\n"
-            }
-        }
-        END { flush() }' /dev/null "${files[@]}")
-    if [ -n "$stanzas" ]; then
-        echo "Adding deb-src entries: /etc/apt/sources.list.d/mirelda-deb-src.sources"
-        printf '%s\n' "$stanzas" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mirelda-deb-src.sources >/dev/null
-    fi
-    lines=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list 2>/dev/null || true)
-    if [ -n "$lines" ]; then
-        echo "Adding deb-src entries: /etc/apt/sources.list.d/mirelda-deb-src.list"
-        printf '%s\n' "$lines" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/mirelda-deb-src.list >/dev/null
-    fi
-}
-
-if [ -f "$cache/src/.done" ] && [ "$(cat "$cache/src/.done")" = "$version" ] && [ -d "$src" ]; then
-    echo "source: qt6-base $version already in $src"
-else
-    t=$SECONDS
-    if ! has_source; then
-        any_deb_src || add_deb_src
-        "${sudo_cmd[@]}" apt-get update
-        if ! has_source; then
-            echo "apt has no source package qt6-base $version; check the deb-src entries." >&2
-            exit 1
-        fi
-    fi
-    mkdir -p "$cache/src"
-    # A half-unpacked tree from a stopped run would make dpkg-source refuse;
-    # the downloaded files are kept and apt checks them instead of fetching.
-    rm -rf "$src" "$cache/src/.done"
-    (cd "$cache/src" && apt-get source "qt6-base=$version")
-    echo "$version" >"$cache/src/.done"
-    echo "source: $(took $t)"
-fi
+src=$(source_tree qt6-base "$version" "$cache/src")
+t=$SECONDS
+fetch_source qt6-base "$version" "$cache/src" "$cache/src/.done"
+echo "source: $(took $t)"
 
 # --- configure -------------------------------------------------------------
 # The installed Qt's own toolchain file refers back to the one it was built

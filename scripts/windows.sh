@@ -5,8 +5,9 @@
 #
 # Installs what it needs with apt-get (MinGW-w64, NSIS, Wine for --test),
 # builds Qt for Windows once into a cache outside the clone
-# (scripts/windows-qt.sh, about an hour and a half on two busy cores) and
-# reuses it afterwards, builds the generators the build runs for this machine
+# (scripts/windows-qt.sh, about an hour and a half on two busy cores) and the
+# workbook libraries (scripts/windows-libs.sh, a few minutes), and reuses them
+# afterwards, builds the generators the build runs for this machine
 # (build-win-host/), then cross-builds Mirelda (build-win/).
 #
 # Usage: scripts/windows.sh [--test]
@@ -43,7 +44,8 @@ sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 need=(g++-mingw-w64-x86-64-posix nsis cmake ninja-build python3 bzip2 unicode-data qt6-base-dev
     qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev)
-[ "$test_too" -eq 1 ] && need+=(wine64)
+# wine: the wine, winepath and wineboot commands; wine64 runs the programs.
+[ "$test_too" -eq 1 ] && need+=(wine wine64)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -58,6 +60,10 @@ if [ ! -f "$cache/qt6-win64.done" ]; then
     "$root/scripts/windows-qt.sh"
 fi
 
+say "Workbook libraries for Windows"
+"$root/scripts/windows-libs.sh"
+libs="$cache/mingw-libs"
+
 say "Generators for this machine"
 cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_TESTS=OFF >/dev/null
 targets=(mirelda_host_tools)
@@ -65,8 +71,10 @@ targets=(mirelda_host_tools)
 nice cmake --build "$host" -j "$jobs" --target "${targets[@]}"
 
 say "Mirelda for Windows"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+# pkg-config finds the Windows libraries alone, never the host's.
+PKG_CONFIG_LIBDIR="$libs/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_WERROR=ON \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DCMAKE_PREFIX_PATH="$libs" \
     -DMIRELDA_HOST_TOOLS="$host/host-tools" -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DMIRELDA_TESTS=$([ "$test_too" -eq 1 ] && echo ON || echo OFF) >/dev/null
 nice cmake --build "$build" -j "$jobs" --target mirelda mirelda_console
@@ -110,11 +118,16 @@ find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triple-strip" --stri
 qt_src=$(ls -d "$cache"/src/qt6-base-*/ | head -n 1)
 cp "$qt_src/LICENSES/LGPL-3.0-only.txt" "$qt_src/LICENSES/GPL-3.0-only.txt" \
     "$qt_src/LICENSES/GPL-2.0-only.txt" "$folder/licences/"
+cp "$libs/licences/"*.txt "$folder/licences/"
 cat >"$folder/licences/README.txt" <<EOF
 Mirelda uses Qt $(basename "$qt_src" | sed 's/qt6-base-//; s/+dfsg//') (https://www.qt.io), linked
 dynamically under the GNU Lesser General Public License v3 (LGPL-3.0-only.txt
 here; it builds on GPL-3.0-only.txt). Qt's source is Debian's package
 qt6-base; replace the Qt6*.dll files with your own build to use another Qt.
+Workbooks are read with libzip and zlib and written with libxlsxwriter (with
+the minizip, MD5 and tmpfileplus code it brings, under the licences its
+License.txt lists), built into the programs from Debian's packages zlib,
+libzip and libxlsxwriter: their *-LICENSE.txt and *-copyright.txt are here.
 The MinGW-w64 run-time libraries (libstdc++-6.dll, libgcc_s_seh-1.dll:
 GPL 3 with the GCC Runtime Library Exception; libwinpthread-1.dll: MIT and
 BSD licences) come from Debian's packages of GCC and MinGW-w64, whose
@@ -163,16 +176,14 @@ export QT_PLUGIN_PATH="$(winepath -w "$qt/plugins")"
 wineboot -i >/dev/null 2>&1 || true
 
 say "Test suites under Wine"
-# The suites that build for Windows and whose fixtures need no ICU (the
-# others make their GBK samples with Qt's ICU converters, or use fork(),
-# FIFOs and mounts).
-suites=(tst_catalogue_save tst_import)
+# Every suite that needs no display: the store, views and commands, the
+# command line run as a program, and the fuzz corpora replayed. Cases that
+# need what Windows cannot make (pipes, devices, links, mounts) or Qt there
+# has not (ICU) say so and are skipped.
+mapfile -t suites < <(cd tests/core && ls tst_*.cpp | sed 's/\.cpp$//')
+suites+=(tst_command_line replay_catalogue replay_csv)
 nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j 1 \
-    -R "^($(
-        IFS='|'
-        echo "${suites[*]}"
-    ))\$"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs" -L '^(core|fuzz)$'
 
 say "The commands under Wine against Linux"
 "$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/mirelda-cli.exe"

@@ -1,92 +1,25 @@
 #include "catalogue_lock.h"
 
 #include "catalogue_file.h"
+#include "catalogue_lock_os.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSysInfo>
 
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
-#include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
-#ifdef Q_OS_WIN
-#include <QFile>
-#include <windows.h>
-#else
-#include <signal.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-using Outcome = LockAttempt::Outcome;
-
-// A lock file holds a process id and two or three names: a few dozen bytes.
-constexpr qint64 MaxLockSize = 4096;
-
-#ifndef Q_OS_WIN
-QString systemWords(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-#endif
+namespace CatalogueLockOs {
 
 QString pathAndWords(const QString& path, const QString& words)
 {
     return QDir::toNativeSeparators(path) + QStringLiteral("：") + words;
 }
-
-#ifndef Q_OS_WIN
-// Why nothing can be made in `dir`, found by making something: QLockFile
-// keeps the system's reason to itself.
-LockAttempt cannotCreateIn(const QString& dir)
-{
-    LockAttempt a{Outcome::Failed};
-    const QByteArray probe =
-        QFile::encodeName(QDir(dir).filePath(QStringLiteral(".Anime.ini.lock-%1").arg(::getpid())));
-    int err = 0;
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        err = errno;
-    } else {
-        // As much as a lock file holds, and on to the disk.
-        const QByteArray bytes(256, 'x');
-        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
-            ::fsync(fd) != 0)
-            err = errno;
-        ::close(fd);
-        ::unlink(probe.constData());
-    }
-    switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-        a.reason = QStringLiteral("磁盘已满");
-        break;
-    case EROFS:
-        a.reason = QStringLiteral("磁盘是只读的");
-        break;
-    case EPERM:
-    case EACCES:
-        a.reason = QStringLiteral("这个文件夹不允许建立文件");
-        break;
-    default:
-        a.reason = QStringLiteral("无法在这个文件夹里建立文件");
-        break;
-    }
-    a.detail = pathAndWords(dir, err ? systemWords(err) : QStringLiteral("lock failed"));
-    return a;
-}
-#endif
 
 LockAttempt blocked(const QString& path, const QString& reason, const QString& words)
 {
@@ -96,7 +29,6 @@ LockAttempt blocked(const QString& path, const QString& reason, const QString& w
     return a;
 }
 
-// Something else where the lock goes: the user put it there, or knows who did.
 LockAttempt notALock(const QString& path, const QString& what)
 {
     return blocked(path,
@@ -106,46 +38,22 @@ LockAttempt notALock(const QString& path, const QString& what)
                    what);
 }
 
-#ifndef Q_OS_WIN
-LockAttempt notALock(const QString& path, mode_t mode, qint64 size)
-{
-    if (S_ISLNK(mode))
-        return notALock(path, QStringLiteral("是一个链接"));
-    if (S_ISDIR(mode))
-        return notALock(path, QStringLiteral("是一个文件夹"));
-    if (S_ISFIFO(mode))
-        return notALock(path, QStringLiteral("是一个管道"));
-    if (S_ISSOCK(mode))
-        return notALock(path, QStringLiteral("是一个套接字"));
-    if (!S_ISREG(mode))
-        return notALock(path, QStringLiteral("是一个设备"));
-    return notALock(path, QStringLiteral("有 %1 字节").arg(size));
-}
-
-LockAttempt unreadable(const QString& path, int err)
+LockAttempt unreadableLock(const QString& path, const QString& words)
 {
     return blocked(
         path,
         QStringLiteral("无法读取锁文件 Anime.ini.lock，它可能属于另一个用户正在运行的"
                        "程序。如果没有别的程序在使用这个资料库，请把它删除，再启动程序。"),
-        systemWords(err));
+        words);
 }
 
-// What stands where the lock goes, looked at without waiting on it: a pipe
-// or a device is never opened for reading, a link never followed.
-struct LockLook
+LockAttempt staleNotRemoved(const QString& path, const QString& words)
 {
-    enum Kind { Absent, Lock, Other } kind = Absent;
-    LockAttempt other;  // Other: what to tell
-    bool held = false;  // Lock: a program of this computer holds it open
-    bool known = false; // Lock: its owner could be read
-    qint64 pid = 0;
-    QString app;
-    QString host;
-    QByteArray bootId;
-    dev_t dev = 0;
-    ino_t ino = 0;
-};
+    return blocked(path,
+                   QStringLiteral("锁文件 Anime.ini.lock 是已经结束的程序留下的，但无法删除。请把它"
+                                  "删除，再启动程序。"),
+                   words);
+}
 
 LockLook otherThing(LockAttempt what)
 {
@@ -155,308 +63,11 @@ LockLook otherThing(LockAttempt what)
     return look;
 }
 
-// Whether an open file is locked by another open file: QLockFile holds its
-// lock file with flock(), and with fcntl() where flock() does not reach.
-bool lockedByOthers(int fd)
-{
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK;
-    ::flock(fd, LOCK_UN);
-    struct flock range = {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_GETLK, &range) == 0 && range.l_type != F_UNLCK;
-}
+} // namespace CatalogueLockOs
 
-LockLook lookAt(const QString& path)
-{
-    LockLook look;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st = {};
-    if (::lstat(name.constData(), &st) != 0)
-        return errno == ENOENT ? look : otherThing(unreadable(path, errno));
-    if (!S_ISREG(st.st_mode) || st.st_size > MaxLockSize)
-        return otherThing(notALock(path, st.st_mode, st.st_size));
-    const int fd =
-        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return look;
-        return otherThing(errno == ELOOP ? notALock(path, S_IFLNK, 0) : unreadable(path, errno));
-    }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    // Replaced between the two looks: the open file is the one to judge.
-    if (::fstat(fd, &st) != 0)
-        return otherThing(unreadable(path, errno));
-    if (!S_ISREG(st.st_mode) || st.st_size > MaxLockSize)
-        return otherThing(notALock(path, st.st_mode, st.st_size));
-    QByteArray bytes(MaxLockSize, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t r = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return otherThing(unreadable(path, errno));
-        if (r == 0)
-            break;
-        got += r;
-    }
-    bytes.truncate(got);
-    look.kind = LockLook::Lock;
-    look.dev = st.st_dev;
-    look.ino = st.st_ino;
-    look.held = lockedByOthers(fd);
-    // QLockFile's lines: process id, program, computer, machine id, boot id.
-    const QList<QByteArray> lines = bytes.split('\n');
-    bool ok = false;
-    look.pid = lines.value(0).toLongLong(&ok);
-    look.known = ok && look.pid > 0 && lines.size() >= 3;
-    if (look.known) {
-        look.app = QString::fromUtf8(lines[1]);
-        look.host = QString::fromUtf8(lines[2]);
-        look.bootId = lines.value(4).trimmed();
-    }
-    return look;
-}
+using namespace CatalogueLockOs;
 
-// Whether the owner a lock file names still runs on this computer.
-bool ownerRuns(const LockLook& look)
-{
-    // Since the computer last started, every process is new.
-    if (!look.bootId.isEmpty() && look.bootId != QSysInfo::bootUniqueId())
-        return false;
-    if (look.pid > INT_MAX || (::kill(pid_t(look.pid), 0) != 0 && errno == ESRCH))
-        return false;
-    // The id may have gone to another program since: its executable tells.
-    char target[PATH_MAX];
-    const QByteArray exe = "/proc/" + QByteArray::number(look.pid) + "/exe";
-    const ssize_t n = ::readlink(exe.constData(), target, sizeof target - 1);
-    if (n <= 0 || look.app.isEmpty())
-        return true;
-    QString running = QFile::decodeName(QByteArray(target, n));
-    running.remove(QStringLiteral(" (deleted)")); // the program was updated while it runs
-    return QFileInfo(running).fileName() == QFileInfo(look.app).fileName();
-}
-
-// Removes a lock file nobody holds, whatever its write bits: unlinking it
-// asks only the folder. Locked while it goes, as QLockFile does, so that two
-// programs never remove each other's new lock.
-LockAttempt removeStale(const QString& path, const LockLook& look)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd =
-        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? LockAttempt{Outcome::Taken} : unreadable(path, errno);
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat now = {};
-    // Changed since it was judged, or held meanwhile: another program is at it.
-    if (::fstat(fd, &now) != 0 || now.st_dev != look.dev || now.st_ino != look.ino ||
-        ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return {Outcome::HeldHere};
-    struct stat named = {};
-    if (::lstat(name.constData(), &named) != 0 || named.st_ino != look.ino)
-        return {Outcome::HeldHere};
-    if (::unlink(name.constData()) != 0)
-        return blocked(
-            path,
-            QStringLiteral("锁文件 Anime.ini.lock 是已经结束的程序留下的，但无法删除。请把它"
-                           "删除，再启动程序。"),
-            systemWords(errno));
-    return {Outcome::Taken};
-}
-
-#else
-// Windows: QLockFile holds its file open without letting others write or
-// delete it, and that open handle is what "held" means here; a process id is
-// asked of the system by a handle on the process.
-
-QString windowsWords(DWORD error)
-{
-    return qt_error_string(int(error));
-}
-
-std::wstring wide(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
-}
-
-LockAttempt cannotCreateIn(const QString& dir)
-{
-    LockAttempt a{Outcome::Failed};
-    const QString probe =
-        QDir(dir).filePath(QStringLiteral(".Anime.ini.lock-%1").arg(::GetCurrentProcessId()));
-    DWORD err = ERROR_SUCCESS;
-    const HANDLE h = ::CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        err = ::GetLastError();
-    } else {
-        const QByteArray bytes(256, 'x');
-        DWORD written = 0;
-        if (!::WriteFile(h, bytes.constData(), DWORD(bytes.size()), &written, nullptr) ||
-            !::FlushFileBuffers(h))
-            err = ::GetLastError();
-        ::CloseHandle(h);
-    }
-    switch (err) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        a.reason = QStringLiteral("磁盘已满");
-        break;
-    case ERROR_WRITE_PROTECT:
-        a.reason = QStringLiteral("磁盘是只读的");
-        break;
-    case ERROR_ACCESS_DENIED:
-        a.reason = QStringLiteral("这个文件夹不允许建立文件");
-        break;
-    default:
-        a.reason = QStringLiteral("无法在这个文件夹里建立文件");
-        break;
-    }
-    a.detail = pathAndWords(dir, err ? windowsWords(err) : QStringLiteral("lock failed"));
-    return a;
-}
-
-LockAttempt unreadable(const QString& path, DWORD err)
-{
-    return blocked(
-        path,
-        QStringLiteral("无法读取锁文件 Anime.ini.lock，它可能属于另一个用户正在运行的"
-                       "程序。如果没有别的程序在使用这个资料库，请把它删除，再启动程序。"),
-        windowsWords(err));
-}
-
-struct LockLook
-{
-    enum Kind { Absent, Lock, Other } kind = Absent;
-    LockAttempt other;
-    bool held = false;
-    bool known = false;
-    qint64 pid = 0;
-    QString app;
-    QString host;
-    QByteArray bootId;
-};
-
-LockLook otherThing(LockAttempt what)
-{
-    LockLook look;
-    look.kind = LockLook::Other;
-    look.other = std::move(what);
-    return look;
-}
-
-LockLook lookAt(const QString& path)
-{
-    LockLook look;
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return otherThing(notALock(path, QStringLiteral("是一个链接")));
-    if (!info.exists())
-        return look;
-    if (info.isDir())
-        return otherThing(notALock(path, QStringLiteral("是一个文件夹")));
-    if (!info.isFile())
-        return otherThing(notALock(path, QStringLiteral("是一个设备")));
-    if (info.size() > MaxLockSize)
-        return otherThing(notALock(path, QStringLiteral("有 %1 字节").arg(info.size())));
-    // Asking for no sharing of writes fails while the holder has it open.
-    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = ::GetLastError();
-        if (err == ERROR_FILE_NOT_FOUND)
-            return look;
-        if (err != ERROR_SHARING_VIOLATION)
-            return otherThing(unreadable(path, err));
-        look.held = true;
-        h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            look.kind = LockLook::Lock;
-            return look;
-        }
-    }
-    QByteArray bytes(MaxLockSize, Qt::Uninitialized);
-    DWORD got = 0;
-    const bool read = ::ReadFile(h, bytes.data(), DWORD(bytes.size()), &got, nullptr);
-    const DWORD err = ::GetLastError();
-    ::CloseHandle(h);
-    if (!read)
-        return otherThing(unreadable(path, err));
-    bytes.truncate(got);
-    look.kind = LockLook::Lock;
-    const QList<QByteArray> lines = bytes.split('\n');
-    bool ok = false;
-    look.pid = lines.value(0).trimmed().toLongLong(&ok);
-    look.known = ok && look.pid > 0 && lines.size() >= 3;
-    if (look.known) {
-        look.app = QString::fromUtf8(lines[1].trimmed());
-        look.host = QString::fromUtf8(lines[2].trimmed());
-        look.bootId = lines.value(4).trimmed();
-    }
-    return look;
-}
-
-bool ownerRuns(const LockLook& look)
-{
-    if (!look.bootId.isEmpty() && look.bootId != QSysInfo::bootUniqueId())
-        return false;
-    if (look.pid > qint64(ULONG_MAX))
-        return false;
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(look.pid));
-    if (!process)
-        return ::GetLastError() == ERROR_ACCESS_DENIED; // another user's: it runs
-    DWORD code = 0;
-    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    wchar_t image[32768];
-    DWORD size = DWORD(std::size(image));
-    const bool named = running && ::QueryFullProcessImageNameW(process, 0, image, &size);
-    ::CloseHandle(process);
-    if (!running)
-        return false;
-    // The id may have gone to another program since: its executable tells.
-    if (!named || look.app.isEmpty())
-        return true;
-    return QFileInfo(QString::fromWCharArray(image, int(size)))
-               .fileName()
-               .compare(QFileInfo(look.app).fileName(), Qt::CaseInsensitive) == 0;
-}
-
-// Opened for nobody else and deleted as it closes: a program that holds it,
-// or opens it meanwhile, keeps it.
-LockAttempt removeStale(const QString& path, const LockLook&)
-{
-    const HANDLE h =
-        ::CreateFileW(wide(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = ::GetLastError();
-        if (err == ERROR_FILE_NOT_FOUND)
-            return {Outcome::Taken};
-        if (err == ERROR_SHARING_VIOLATION)
-            return {Outcome::HeldHere};
-        return blocked(
-            path,
-            QStringLiteral("锁文件 Anime.ini.lock 是已经结束的程序留下的，但无法删除。请把它"
-                           "删除，再启动程序。"),
-            windowsWords(err));
-    }
-    ::CloseHandle(h);
-    return {Outcome::Taken};
-}
-#endif
+namespace {
 
 // A computer's name as a question may show it: the file may hold anything.
 QString shownName(const QString& host)
@@ -598,13 +209,7 @@ bool NoOtherProgramHolds(const QString& dir)
         if (heldHere().contains(key))
             return true;
     }
-#ifdef Q_OS_WIN
-    const QFileInfo info(key);
-    return !info.exists() && !info.isSymLink();
-#else
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(key).constData(), &st) != 0 && errno == ENOENT;
-#endif
+    return nothingAt(key);
 }
 
 struct CatalogueLockAhead::Tried

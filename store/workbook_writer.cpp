@@ -6,10 +6,15 @@
 #include "catalogue_file.h"
 #include "workbook_parts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace Workbook {
 namespace {
@@ -62,6 +67,26 @@ bool isShownNumber(const QString& text, double* value)
     return ok && Parts::generalNumber(*value) == text;
 }
 
+// The library opens its files by narrow names, which on Windows are in the
+// system's code page. A folder named outside it (a Chinese user name on a
+// Windows set to English) is taken by its short name, which is plain ASCII
+// wherever the disk keeps short names.
+QByteArray narrowName(const QString& path)
+{
+    const QByteArray narrow = QFile::encodeName(path);
+#ifdef Q_OS_WIN
+    if (QFile::decodeName(narrow) != path) {
+        const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+        const DWORD size = ::GetShortPathNameW(wide.c_str(), nullptr, 0);
+        std::wstring shortName(size, L'\0');
+        const DWORD n = size ? ::GetShortPathNameW(wide.c_str(), shortName.data(), size) : 0;
+        if (n > 0 && n < size)
+            return QFile::encodeName(QString::fromWCharArray(shortName.data(), int(n)));
+    }
+#endif
+    return narrow;
+}
+
 QString failure(lxw_error error)
 {
     return QStringLiteral("无法生成 Excel 工作簿：%1").arg(QString::fromUtf8(lxw_strerror(error)));
@@ -92,7 +117,13 @@ bool toXlsx(const QList<Column>& columns, const QList<QStringList>& rows, const 
         return false;
     }
     const QString path = folder.filePath(QStringLiteral("workbook.xlsx"));
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    // Its own temporary files go there too: else to TMP by a narrow name, or
+    // to the current folder.
+    QByteArray where = narrowName(folder.path());
+    lxw_workbook_options options = {};
+    options.tmpdir = where.data();
+    lxw_workbook* book =
+        workbook_new_opt((where + '/' + QByteArrayLiteral("workbook.xlsx")).constData(), &options);
     if (!book) {
         *error = failure(LXW_ERROR_CREATING_XLSX_FILE);
         return false;

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#ifndef Q_OS_WIN
 #include <dirent.h>
+#endif
 
 struct Run
 {
@@ -47,6 +49,7 @@ inline Run mirelda(const QStringList& args, const QString& dir)
     return run(QStringLiteral(MIRELDA_PATH), args, dir);
 }
 
+#ifndef Q_OS_WIN
 // A shell runs the program as $0, for names that are bytes, not text.
 inline Run shell(const QString& script, const QString& dir)
 {
@@ -89,6 +92,7 @@ inline QList<QByteArray> rawEntries(const QByteArray& folder)
     std::sort(out.begin(), out.end());
     return out;
 }
+#endif
 
 inline const QString Data = QStringLiteral(MIRELDA_TESTDATA "/");
 inline const QString Sample = Data + QStringLiteral("end_to_end_start.ini");

@@ -13,8 +13,10 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // mirelda export: each format, where it may write, and back through import.
 class TestCliExport : public QObject
@@ -179,6 +181,9 @@ private slots:
     void exportRefusesWhatItMustNotReplace()
     {
         QTemporaryDir dir;
+#ifdef Q_OS_WIN
+        QSKIP("No symbolic link or named pipe a test can make on Windows");
+#else
         WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
         QCOMPARE(::symlink("Anime.ini", QFile::encodeName(dir.filePath("shelf.csv")).constData()),
                  0);
@@ -196,6 +201,7 @@ private slots:
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"Anime.ini", "pipe.csv", "shelf.csv"}));
+#endif
     }
 };
 

@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // The command line as a whole: help, exit statuses, check and repair.
 class TestCommandLine : public QObject
@@ -413,10 +415,14 @@ private slots:
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), ReadFileBytes(Sample));
         const QString lockPath = dir.filePath(QStringLiteral("Anime.ini.lock"));
+#ifdef Q_OS_WIN
+        QSKIP("No named pipe or link to an endless device a test can make on Windows");
+#else
         if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0644), 0);
         else
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
+#endif
         args.replaceInStrings(QStringLiteral("CSV"), path(QStringLiteral("good.csv")));
         QElapsedTimer took;
         took.start();
@@ -432,6 +438,9 @@ private slots:
     // are read and written, under those very bytes, and messages show them.
     void namesInTheOldCodePage()
     {
+#ifdef Q_OS_WIN
+        QSKIP("Names are UTF-16 on Windows, never bytes of a code page");
+#else
         QTemporaryDir dir;
         const QByteArray base = QFile::encodeName(dir.path()) + '/';
         const QByteArray folder = "\xB5\xFA", csv = "\xD0\xC2.csv", list = "\xC7\xE5\xB5\xA5.csv";
@@ -462,6 +471,7 @@ private slots:
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("mirelda：\\xD0\\xC3.csv：找不到文件")),
                  qPrintable(r.err));
+#endif
     }
 
     // Warnings after the record count: exit 0, or 1 with --strict.

@@ -5,12 +5,11 @@
 
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "code_page_reference.h"
 #include "scripted_screen.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -48,17 +47,13 @@ inline QStringList records(const State& s)
 // What ICU makes of bytes no table covers, which a load must give as well.
 inline QString icuText(const QByteArray& bytes)
 {
-    return QStringDecoder("GB18030", QStringDecoder::Flag::Stateless).decode(bytes);
+    return ReferenceFromGb18030(bytes);
 }
 
 // Expected bytes made with Qt's GBK table, independent of the writer.
 inline QByteArray gbk(const QString& text)
 {
-    QStringEncoder enc("GBK");
-    QByteArray out = enc.encode(text);
-    if (enc.hasError())
-        qFatal("not a GBK text: %s", qPrintable(text));
-    return out;
+    return ReferenceGbk(text);
 }
 
 inline void putRecord(State& s, int slot, const QList<Cell>& fields)

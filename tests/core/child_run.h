@@ -8,20 +8,30 @@
 #include <QDeadlineTimer>
 #include <QtTest/QTest>
 
-#include <cstdio>
 #include <functional>
-#include <grp.h>
-#include <poll.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 struct ChildRun
 {
     bool finished = false; // ended by itself within the time limit
     QByteArray output;     // what the body returned
 };
+
+#ifdef Q_OS_WIN
+// No fork() there: the body runs in this process, with no time limit, as this
+// user (a read-only attribute binds every user alike).
+inline ChildRun RunInChild(const std::function<QByteArray()>& body, bool = false, int = 5000)
+{
+    return {true, body()};
+}
+#else
+
+#include <cstdio>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The user a child `asOther` runs as: "nobody" for root, the user itself
 // otherwise. Permissions bind either.
@@ -87,3 +97,5 @@ inline ChildRun RunInChild(const std::function<QByteArray()>& body, bool asOther
     run.finished = run.finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
+
+#endif

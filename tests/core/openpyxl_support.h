@@ -10,13 +10,19 @@
 #include <QStringList>
 
 // The interpreter that has openpyxl: Debian's, which a virtual environment
-// earlier on the path may hide. Empty when none has it.
+// earlier on the path may hide, or one on the path (python on Windows).
+// Empty when none has it.
 inline QString PythonWithOpenpyxl()
 {
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty())
-        candidates << onPath;
+    QStringList candidates;
+#ifndef Q_OS_WIN
+    candidates << QStringLiteral("/usr/bin/python3");
+#endif
+    for (const QString& name : {QStringLiteral("python3"), QStringLiteral("python")}) {
+        const QString onPath = QStandardPaths::findExecutable(name);
+        if (!onPath.isEmpty())
+            candidates << onPath;
+    }
     for (const QString& python : candidates) {
         QProcess p;
         p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});

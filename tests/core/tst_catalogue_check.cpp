@@ -1,13 +1,12 @@
 #include "catalogue_check.h"
 #include "catalogue_codec.h"
 #include "catalogue_scan.h"
+#include "code_page_reference.h"
 #include "file_support.h"
 #include "lifecycle.h"
 #include "scripted_screen.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -23,7 +22,7 @@ namespace {
 
 QByteArray gbk(const QString& text)
 {
-    return QStringEncoder("GBK").encode(text);
+    return ReferenceGbk(text);
 }
 
 const QByteArray Header = QByteArrayLiteral("\"2003-12-24\"\r\n");
@@ -262,9 +261,7 @@ private slots:
         const QByteArray three = QStringLiteral("风之谷").toUtf8();
         QTest::newRow("UTF-8 or the code page, one failure each")
             << file(cut, three) << E::CodePage
-            << QStringList{QStringDecoder("GB18030").decode(cut),
-                           QStringDecoder("GB18030").decode(three)}
-            << 0;
+            << QStringList{ReferenceFromGb18030(cut), ReferenceFromGb18030(three)} << 0;
         QTest::newRow("GBK with one damaged byte")
             << file(gbk(QStringLiteral("示例片名甲")) + "\xFF", gbk(kitten)) << E::CodePage
             << QStringList{QStringLiteral("示例片名甲\uFFFD"), kitten} << 0;

@@ -404,14 +404,13 @@ private slots:
         QCOMPARE(Catalogue::encodeText(QStringLiteral("☆")), QByteArray("\xA1\xEE"));
         QCOMPARE(Catalogue::encodeText(QStringLiteral("€")), QByteArray("\x80"));
         // Every character of GB2312 (symbols and hanzi) writes its GBK bytes.
-        QStringDecoder toUnicode("GBK", QStringDecoder::Flag::Stateless);
         int checked = 0;
         for (int hi = 0xA1; hi <= 0xF7; ++hi) {
             for (int lo = 0xA1; lo <= 0xFE; ++lo) {
                 const char pair[2] = {char(hi), char(lo)};
-                toUnicode.resetState();
-                const QString ch = toUnicode.decode(QByteArrayView(pair, 2));
-                if (toUnicode.hasError() || ch.size() != 1 || ch.at(0).unicode() >= 0xE000)
+                const QString ch = ReferenceFromGbk(QByteArrayView(pair, 2));
+                if (ch.size() != 1 || ch.at(0) == QChar::ReplacementCharacter ||
+                    ch.at(0).unicode() >= 0xE000)
                     continue; // unassigned, or private use
                 QCOMPARE(Catalogue::encodeText(ch), QByteArray(pair, 2));
                 QCOMPARE(Catalogue::decodeText(QByteArrayView(pair, 2)), ch);

@@ -104,6 +104,10 @@ private slots:
         QFETCH(bool, fileExists);
         QFETCH(QString, text);
         const QByteArray damaged = "\"2003/12/24\"\r\n";
+#ifdef Q_OS_WIN
+        if (protect == u".")
+            QSKIP("A folder's read-only attribute refuses nothing on Windows");
+#endif
         if (fileExists)
             writeFile("Anime.ini", damaged);
         if (!protect.isEmpty())

@@ -13,13 +13,86 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+// The id of a process that has ended.
+qint64 DeadPid()
+{
+    QProcess gone;
+#ifdef Q_OS_WIN
+    gone.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("exit")});
+#else
+    gone.start(QStringLiteral("true"));
+#endif
+    if (!gone.waitForStarted())
+        return 0;
+    const qint64 pid = gone.processId();
+    return gone.waitForFinished() ? pid : 0;
+}
+
+// The lock file held open, as QLockFile holds it between making the file and
+// writing its owner in.
+class HeldOpen
+{
+public:
+    explicit HeldOpen(const QString& path)
+    {
+#ifdef Q_OS_WIN
+        m_handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
+                                 GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#endif
+    }
+    ~HeldOpen()
+    {
+        close();
+    }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+#ifdef Q_OS_WIN
+    bool held() const
+    {
+        return m_handle != INVALID_HANDLE_VALUE;
+    }
+    void close()
+    {
+        if (held())
+            ::CloseHandle(std::exchange(m_handle, INVALID_HANDLE_VALUE));
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+#else
+    bool held() const
+    {
+        return m_fd >= 0;
+    }
+    void close()
+    {
+        if (held())
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd = -1;
+#endif
+};
 
 // What a start showed, a line each: the fake's log, then the text of each box.
 QByteArray Shown(const ScriptedScreen& fake)
@@ -86,16 +159,16 @@ private slots:
         if (holder == QLatin1String("live")) {
             QVERIFY(live.tryLock());
         } else if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
+            const qint64 pid = DeadPid();
+            QVERIFY(pid > 0);
             // QLockFile's own format: pid, application name, host name.
             write("Anime.ini.lock", QByteArray::number(pid) + '\n' +
                                         QCoreApplication::applicationName().toUtf8() + '\n' +
                                         QSysInfo::machineHostName().toUtf8() + '\n');
         } else if (holder == QLatin1String("read-only")) {
+#ifdef Q_OS_WIN
+            QSKIP("A folder's read-only attribute refuses nothing on Windows");
+#endif
             SetFolderWritable(m_dir->path(), false);
         }
         CatalogueLock second(m_dir->path());
@@ -150,17 +223,14 @@ private slots:
         write("Anime.ini", CatalogueOf(2));
         const QString lockPath = p("Anime.ini.lock");
         CatalogueLock live(m_dir->path());
-        int writing = -1;
+        std::unique_ptr<HeldOpen> writing;
         if (holder == QLatin1String("empty") || holder == QLatin1String("writing")) {
             write("Anime.ini.lock", QByteArray());
         } else if (holder == QLatin1String("garbled")) {
             write("Anime.ini.lock", QByteArray("\x01\xFF garbage\n\n", 12));
         } else if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
+            const qint64 pid = DeadPid();
+            QVERIFY(pid > 0);
             write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
                                         QSysInfo::machineHostName().toUtf8() + '\n');
         } else if (holder == QLatin1String("live")) {
@@ -169,9 +239,8 @@ private slots:
             write("Anime.ini.lock", "4242\nmirelda\nother-pc\n");
         }
         if (holder == QLatin1String("writing")) {
-            // As QLockFile holds it between making the file and writing its name.
-            writing = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
-            QVERIFY(writing >= 0 && ::flock(writing, LOCK_EX | LOCK_NB) == 0);
+            writing = std::make_unique<HeldOpen>(lockPath);
+            QVERIFY(writing->held());
         }
         const QByteArray before = read("Anime.ini.lock");
 
@@ -183,8 +252,8 @@ private slots:
         if (ahead)
             keeper.lockAhead(std::make_unique<CatalogueLockAhead>(m_dir->path()));
         Main(*s, WithGuard(fake, keeper));
-        if (writing >= 0)
-            ::close(writing);
+        if (writing)
+            writing->close();
         QCOMPARE(fake.log, log);
         if (holder == QLatin1String("other")) {
             QCOMPARE(fake.boxes[0].icon, MsgIcon::Question);
@@ -238,6 +307,10 @@ private slots:
 
     void lockCannotBeMade()
     {
+#ifdef Q_OS_WIN
+        QSKIP("No full disk, immutable folder, other user's folder or read-only mount a test "
+              "can make on Windows");
+#else
         QFETCH(QString, cause);
         QFETCH(QString, reason);
         QString dir = m_dir->path();
@@ -324,6 +397,7 @@ private slots:
         QCOMPARE(shown.last(), QStringLiteral("records:3"));
         QCOMPARE(FolderEntries(dir), before);
         QCOMPARE(ReadFileBytes(dir + QStringLiteral("/Anime.ini")), CatalogueOf(2));
+#endif
     }
 
     // Whatever else stands where the lock goes, neither the start nor the
@@ -350,17 +424,25 @@ private slots:
         QFETCH(bool, ahead);
         write("Anime.ini", CatalogueOf(2));
         const QString lockPath = p("Anime.ini.lock");
+#ifdef Q_OS_WIN
+        if (kind == QLatin1String("fifo") || kind == QLatin1String("zero"))
+            QSKIP("No named pipe or link to an endless device a test can make on Windows");
+#else
         const QByteArray lockName = QFile::encodeName(lockPath);
         if (kind == QLatin1String("fifo"))
             QCOMPARE(::mkfifo(lockName.constData(), 0644), 0);
         else if (kind == QLatin1String("zero"))
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockPath));
-        else if (kind == QLatin1String("folder"))
+#endif
+        if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(lockPath));
-        else
+        else if (kind == QLatin1String("big"))
             write("Anime.ini.lock", QByteArray(1 << 20, '7'));
+#ifndef Q_OS_WIN
         struct stat before = {};
         QCOMPARE(::lstat(lockName.constData(), &before), 0);
+#endif
+        const QFileInfo seen(lockPath);
 
         const QString dir = m_dir->path();
         const ChildRun run = RunInChild([dir, ahead] {
@@ -383,10 +465,15 @@ private slots:
                  qPrintable(shown[2]));
         // No window can open on it: the command line's own save is alone.
         QCOMPARE(shown[3], QStringLiteral("command line:goes on"));
+        const QFileInfo still(lockPath);
+        QCOMPARE(still.isDir(), seen.isDir());
+        QCOMPARE(still.size(), seen.size());
+#ifndef Q_OS_WIN
         struct stat after = {};
         QCOMPARE(::lstat(lockName.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_size, before.st_size);
+#endif
         QCOMPARE(read("Anime.ini"), CatalogueOf(2));
     }
 
@@ -410,11 +497,8 @@ private slots:
         QFETCH(bool, ahead);
         write("Anime.ini", CatalogueOf(2));
         if (holder == QLatin1String("dead")) {
-            QProcess gone;
-            gone.start(QStringLiteral("true"));
-            QVERIFY(gone.waitForStarted());
-            const qint64 pid = gone.processId();
-            QVERIFY(gone.waitForFinished());
+            const qint64 pid = DeadPid();
+            QVERIFY(pid > 0);
             write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
                                         QSysInfo::machineHostName().toUtf8() + '\n');
         } else {
@@ -423,10 +507,12 @@ private slots:
         QVERIFY(QFile::setPermissions(p("Anime.ini.lock"), QFileDevice::ReadOwner |
                                                                QFileDevice::ReadGroup |
                                                                QFileDevice::ReadOther));
+#ifndef Q_OS_WIN
         // The folder and the catalogue are the user's own.
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
         QCOMPARE(::chown(QFile::encodeName(m_dir->path()).constData(), OtherUid(), gid_t(-1)), 0);
         QCOMPARE(::chown(QFile::encodeName(p("Anime.ini")).constData(), OtherUid(), gid_t(-1)), 0);
+#endif
 
         const QString dir = m_dir->path();
         const ChildRun run = RunInChild(
@@ -439,7 +525,8 @@ private slots:
                     keeper.lockAhead(std::make_unique<CatalogueLockAhead>(dir));
                 Main(*s, WithGuard(fake, keeper));
                 const QByteArray lock = ReadFileBytes(dir + QStringLiteral("/Anime.ini.lock"));
-                const bool ours = lock.startsWith(QByteArray::number(::getpid()) + '\n');
+                const bool ours =
+                    lock.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n');
                 return Shown(fake) + "\nlock:" + (ours ? QByteArray("this program's") : lock);
             },
             true);

@@ -1,5 +1,6 @@
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "code_page_reference.h"
 #include "export_catalogue.h"
 #include "file_support.h"
 #include "scripted_screen.h"
@@ -9,16 +10,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QtTest/QTest>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 // The export the window and the command line share: the catalogue in memory,
 // written whole or not at all.
@@ -82,7 +87,7 @@ private slots:
         }
         case ExportFormat::CsvGb18030:
             QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
-            text = QStringDecoder("GB18030").decode(bytes);
+            text = ReferenceFromGb18030(bytes);
             break;
         case ExportFormat::Html:
             text = QString::fromUtf8(bytes);
@@ -190,6 +195,9 @@ private slots:
     // left beside it.
     void failedWriteSaysWhyAndLeavesNoHalfFile()
     {
+#ifdef Q_OS_WIN
+        QSKIP("No limit of a file's size a test can set on Windows");
+#else
         write(QStringLiteral("list.html"), "the old list");
         for (int slot = 3; slot <= 400; ++slot) {
             m_state->at(Field::Id, slot) = Cell(slot);
@@ -216,6 +224,7 @@ private slots:
                                                           QString::fromLocal8Bit(strerror(EFBIG))));
         QCOMPARE(read(QStringLiteral("list.html")), QByteArray("the old list"));
         QCOMPARE(entries(), QStringList({"Anime.ini", "list.html"}));
+#endif
     }
 
     void folderThatIsNotThere()
@@ -225,9 +234,12 @@ private slots:
         QVERIFY(!ExportToFile(*m_state, screen, where, ExportFormat::CsvUtf8));
         QCOMPARE(screen.boxes.size(), 1);
         QCOMPARE(screen.boxes[0].icon, MsgIcon::Error);
-        QCOMPARE(screen.boxes[0].text,
-                 Text::ExportFailed(where + QStringLiteral(".csv"),
-                                    QString::fromLocal8Bit(strerror(ENOENT))));
+#ifdef Q_OS_WIN
+        const QString missing = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+        const QString missing = QString::fromLocal8Bit(strerror(ENOENT));
+#endif
+        QCOMPARE(screen.boxes[0].text, Text::ExportFailed(where + QStringLiteral(".csv"), missing));
         QCOMPARE(entries(), QStringList({"Anime.ini"}));
     }
     // The catalogue, its backup and its recovery file are refused under any
@@ -271,6 +283,12 @@ private slots:
         const QString shelf = p(QStringLiteral("shelf.csv"));
         const QByteArray to = QFile::encodeName(p(target));
         const QByteArray at = QFile::encodeName(shelf);
+#ifdef Q_OS_WIN
+        if (kind != u"hard")
+            QSKIP("No symbolic link, named pipe or device a test can make on Windows");
+        QVERIFY(::CreateHardLinkW(reinterpret_cast<const wchar_t*>(shelf.utf16()),
+                                  reinterpret_cast<const wchar_t*>(p(target).utf16()), nullptr));
+#else
         if (kind == u"link") {
             QCOMPARE(symlink(to.constData(), at.constData()), 0);
         } else if (kind == u"link2") {
@@ -293,6 +311,7 @@ private slots:
             else
                 QCOMPARE(symlink("null", at.constData()), 0);
         }
+#endif
         const QStringList before = entries();
         const QByteArray catalogue = read(QStringLiteral("Anime.ini"));
 

@@ -1,3 +1,4 @@
+#include "code_page_reference.h"
 #include "export_formats.h"
 #include "scripted_screen.h"
 #include "statistics.h"
@@ -6,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QtTest/QTest>
 
 Q_DECLARE_METATYPE(Cell)
@@ -89,7 +89,7 @@ private slots:
     void csvGb18030()
     {
         const QByteArray bytes = Export::ToCsv(*twoRecords(), Csv::Encoding::Gb18030);
-        QCOMPARE(bytes, QStringEncoder("GBK").encode(QString::fromUtf8(TwoRecordsCsv)));
+        QCOMPARE(bytes, ReferenceGbk(QString::fromUtf8(TwoRecordsCsv)));
     }
 
     void csvOfEmptyCatalogueIsTheHeader()

@@ -3,6 +3,7 @@
 // against what ICU reads, and the catalogue's text functions against
 // the ICU-only versions they replaced.
 #include "catalogue_codec.h"
+#include "code_page_reference.h"
 #include "gb18030.h"
 
 #include <QRandomGenerator>
@@ -170,6 +171,7 @@ private slots:
 // two-byte character and cut short; then each lead's whole row in one go.
 void TestGb18030::decodesEveryTwoByteSequenceAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         COMPARE_DECODE(bytesOf({lead}));
         QByteArray row;
@@ -190,6 +192,7 @@ void TestGb18030::decodesEveryTwoByteSequenceAsIcu()
 // (first, second) byte pair as one text.
 void TestGb18030::decodesEveryFourByteSequenceAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QByteArray seq(4, Qt::Uninitialized);
     for (int b0 = 0x81; b0 <= 0xFE; ++b0) {
         for (int b1 = 0x30; b1 <= 0x39; ++b1) {
@@ -239,6 +242,7 @@ void TestGb18030::decodesEdgeCasesAsIcu_data()
 
 void TestGb18030::decodesEdgeCasesAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QFETCH(QByteArray, bytes);
     COMPARE_DECODE(bytes);
     COMPARE_DECODE(bytes + bytes);
@@ -247,6 +251,7 @@ void TestGb18030::decodesEdgeCasesAsIcu()
 
 void TestGb18030::decodesRandomBytesAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QRandomGenerator rng(18030);
     for (int i = 0; i < 20000; ++i)
         COMPARE_DECODE(randomBytes(rng, 1 + int(rng.bounded(40))));
@@ -256,6 +261,7 @@ void TestGb18030::decodesRandomBytesAsIcu()
 // supplementary character; the whole BMP in one text.
 void TestGb18030::encodesEveryBmpUnitAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QString all;
     for (int u = 0; u <= 0xFFFF; ++u) {
         const QChar c{char16_t(u)};
@@ -269,6 +275,7 @@ void TestGb18030::encodesEveryBmpUnitAsIcu()
 
 void TestGb18030::encodesEverySupplementaryCharacterAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QString block;
     for (char32_t cp = 0x10000; cp <= 0x10FFFF; ++cp) {
         const QChar pair[2] = {QChar::highSurrogate(cp), QChar::lowSurrogate(cp)};
@@ -284,6 +291,7 @@ void TestGb18030::encodesEverySupplementaryCharacterAsIcu()
 
 void TestGb18030::encodesRandomUtf16AsIcu()
 {
+    SKIP_WITHOUT_ICU();
     static const char16_t pick[] = {0x41,   0x22,   0x80,   0x20AC, 0x4E00, 0x9FA5, 0xE5E5,
                                     0xFFFD, 0xFEFF, 0xFFFF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF};
     QRandomGenerator rng(936);
@@ -313,6 +321,7 @@ void TestGb18030::catalogueTextsAsBefore_data()
 
 void TestGb18030::catalogueTextsAsBefore()
 {
+    SKIP_WITHOUT_ICU();
     QFETCH(QByteArray, bytes);
     const QString text = Catalogue::decodeText(bytes);
     QCOMPARE(units(text), units(referenceDecodeText(bytes)));
@@ -321,6 +330,7 @@ void TestGb18030::catalogueTextsAsBefore()
 
 void TestGb18030::catalogueTextsOfRandomInputAsBefore()
 {
+    SKIP_WITHOUT_ICU();
     QRandomGenerator rng(2003);
     for (int i = 0; i < 20000; ++i) {
         const QByteArray bytes = randomBytes(rng, 1 + int(rng.bounded(40)));
@@ -373,6 +383,7 @@ QByteArray lengthDisagreement(const QByteArray& seq)
 // edges; and every four-byte code of the standard's form.
 void TestGb18030::characterLengthAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QList<QByteArray> sequences;
     for (int b0 = 0; b0 <= 0xFF; ++b0) {
         sequences << bytesOf({b0});
@@ -435,6 +446,7 @@ void TestGb18030::linesAndColumnsAsIcu_data()
 // reads up to it.
 void TestGb18030::linesAndColumnsAsIcu()
 {
+    SKIP_WITHOUT_ICU();
     QFETCH(QByteArray, bytes);
     const QByteArray file = "\"2003-12-24\"\r\n" + bytes + "\r\n";
     Catalogue::Locator locator(file);

@@ -1,6 +1,7 @@
 #include "bench_data.h"
 #include "catalogue_codec.h"
 #include "catalogue_file.h"
+#include "code_page_reference.h"
 #include "export_formats.h"
 #include "file_support.h"
 #include "import.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -31,7 +31,7 @@ private slots:
     {
         QTemporaryDir dir;
         WriteFileBytes(dir.filePath("Anime.ini"),
-                       QStringEncoder("GBK").encode(QStringLiteral(
+                       ReferenceGbk(QStringLiteral(
                            "\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
         WriteFileBytes(dir.filePath("in.csv"), "片名,位置\r\n新,A-1\r\n");
         CatalogueWriter writer;
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(summary.total, 2);
         // Saved grouped by location, as the program saves.
         QCOMPARE(ReadFileBytes(dir.filePath("Anime.ini")),
-                 QStringEncoder("GBK").encode(QStringLiteral(
+                 ReferenceGbk(QStringLiteral(
                      "\"2026-12-13\"\r\n1,\"新\",\"\",0,\"\",\"\",\"A-1\",\"\",\"\",0\r\n"
                      "2,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n")));
         QVERIFY(ReadFileBytes(dir.filePath("Backup.txt")).contains("2003-12-24"));
@@ -168,7 +168,7 @@ private slots:
         QFETCH(QByteArray, csv);
         QFETCH(ImportMode, mode);
         QTemporaryDir dir;
-        const QByteArray catalogue = QStringEncoder("GBK").encode(
+        const QByteArray catalogue = ReferenceGbk(
             QStringLiteral("\"2003-12-24\"\r\n1,\"旧\",\"\",1,\"\",\"\",\"B\",\"\",\"\",0\r\n"));
         WriteFileBytes(dir.filePath("Anime.ini"), catalogue);
         WriteFileBytes(dir.filePath("Backup.txt"), "the only copy of last year");

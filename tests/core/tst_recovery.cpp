@@ -183,6 +183,9 @@ private slots:
     // A folder that cannot be written: the program runs as before, quietly.
     void unwritableFolder()
     {
+#ifdef Q_OS_WIN
+        QSKIP("A folder's read-only attribute refuses nothing on Windows");
+#endif
         write("Anime.ini", CatalogueOf(2));
         SetFolderWritable(m_dir->path(), false);
         auto run = start();

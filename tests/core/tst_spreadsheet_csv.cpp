@@ -1,6 +1,6 @@
+#include "code_page_reference.h"
 #include "spreadsheet_csv.h"
 
-#include <QStringEncoder>
 #include <QtTest/QTest>
 
 // Rows written compactly for comparison: fields joined by '|', rows by '/',
@@ -105,8 +105,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Csv::Encoding>("encoding");
-        const QByteArray gbk =
-            QStringEncoder("GBK").encode(QStringLiteral("片名,等级\r\n甲,★\r\n"));
+        const QByteArray gbk = ReferenceGbk(QStringLiteral("片名,等级\r\n甲,★\r\n"));
         QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + gbk << Csv::Encoding::Utf8;
         QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFEx\0") << Csv::Encoding::Utf16Le;
         QTest::newRow("UTF-16 BE mark") << QByteArray("\xFE\xFF\0x") << Csv::Encoding::Utf16Be;
@@ -116,8 +115,7 @@ private slots:
         QTest::newRow("ASCII") << QByteArray("title\r\nx\r\n") << Csv::Encoding::Utf8;
         QTest::newRow("GBK") << gbk << Csv::Encoding::Gb18030;
         // C1 AA CD A8: UTF-8's shape, but C1 starts only overlong forms.
-        QTest::newRow("GBK 联通") << QByteArray(
-                                         QStringEncoder("GBK").encode(QStringLiteral("联通")))
+        QTest::newRow("GBK 联通") << QByteArray(ReferenceGbk(QStringLiteral("联通")))
                                   << Csv::Encoding::Gb18030;
         QTest::newRow("UTF-8 cut at the end") << QByteArray("a\xE7\x89") << Csv::Encoding::Gb18030;
         QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80") << Csv::Encoding::Gb18030;
@@ -130,7 +128,7 @@ private slots:
         QTest::newRow("far: surrogate") << far + "\xED\xA0\x80" << Csv::Encoding::Gb18030;
         QTest::newRow("far: past U+10FFFF") << far + "\xF4\x90\x80\x80" << Csv::Encoding::Gb18030;
         QTest::newRow("far: cut at the end") << far + "\xE7\x89" << Csv::Encoding::Gb18030;
-        QTest::newRow("far: GBK") << far + QStringEncoder("GBK").encode(QStringLiteral("片名"))
+        QTest::newRow("far: GBK") << far + ReferenceGbk(QStringLiteral("片名"))
                                   << Csv::Encoding::Gb18030;
     }
     void detectEncoding()
@@ -292,8 +290,7 @@ private slots:
 
     void gb18030_reads_and_writes()
     {
-        QStringEncoder gbk("GBK");
-        const QByteArray bytes = gbk.encode(QStringLiteral("片名,等级\r\n\"甲,乙\",★★\r\n"));
+        const QByteArray bytes = ReferenceGbk(QStringLiteral("片名,等级\r\n\"甲,乙\",★★\r\n"));
         QList<Csv::Row> rows;
         Csv::ParseError error;
         QVERIFY(Csv::parse(bytes, Csv::Encoding::Gb18030, &rows, &error));
@@ -306,7 +303,7 @@ private slots:
         QString text;
         Csv::appendRow(text, {QStringLiteral("甲,乙"), QStringLiteral("★★")});
         QCOMPARE(Csv::encode(text, Csv::Encoding::Gb18030),
-                 gbk.encode(QStringLiteral("\"甲,乙\",★★\r\n")));
+                 ReferenceGbk(QStringLiteral("\"甲,乙\",★★\r\n")));
         QCOMPARE(Csv::encode(text, Csv::Encoding::Utf8),
                  QByteArray("\xEF\xBB\xBF") + QStringLiteral("\"甲,乙\",★★\r\n").toUtf8());
     }

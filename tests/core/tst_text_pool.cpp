@@ -1,9 +1,9 @@
 // Texts that share one block must still behave as independent QStrings:
 // changing one leaves the others alone, and they outlive the pool.
 #include "catalogue_codec.h"
+#include "code_page_reference.h"
 #include "text_pool.h"
 
-#include <QStringEncoder>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -108,7 +108,7 @@ void TestTextPool::overflowGetsItsOwnAllocation()
 // editor and the clipboard do, the others keep their texts.
 void TestTextPool::loadedCellsAreIndependent()
 {
-    const QByteArray file = QStringEncoder("GB18030").encode(
+    const QByteArray file = ReferenceGb18030(
         QStringLiteral("\"2003-12-24\"\r\n"
                        "1,\"甲\",\"DVD-9\",2,\"科幻\",\"★★\",\"A-1\",\"简介一\",\"A-1\",0\r\n"
                        "2,\"乙\",\"DVD-5\",1,\"冒险\",\"★\",\"B\",\"简介二\",\"B-2\",1\r\n"));

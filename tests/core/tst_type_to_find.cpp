@@ -1,9 +1,9 @@
+#include "code_page_reference.h"
 #include "keys.h"
 #include "lists.h"
 #include "pinyin.h"
 #include "tst_views_fixture.h"
 
-#include <QStringDecoder>
 #include <QtTest/QTest>
 
 // Finding a row by typing: the pinyin rule for titles, the row it leads to,
@@ -79,7 +79,7 @@ private slots:
             for (int lo = 0xA1; lo <= 0xFE; ++lo)
                 if (!(hi == 0xD7 && lo > 0xF9))
                     gb.append(char(hi)).append(char(lo));
-        const QString hanzi = QStringDecoder("GB2312").decode(gb);
+        const QString hanzi = ReferenceFromGb18030(gb);
         QCOMPARE(hanzi.size(), 6763);
         for (QChar c : hanzi)
             QVERIFY2(!ReadingsOf(c.unicode()).isEmpty(), qPrintable(QString(c)));

@@ -9,6 +9,11 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 
+#ifdef Q_OS_WIN
+#include <iterator>
+#include <windows.h>
+#endif
+
 // Rows written compactly for comparison: cells joined by '|', rows by " / ",
 // line ends made visible.
 static QString repr(const QList<QStringList>& rows)
@@ -31,6 +36,56 @@ class FailingWriter : public CatalogueWriter
 {
 protected:
     bool writePiece(QIODevice&, QByteArrayView) override { return false; }
+};
+
+// The folder QDir::tempPath() gives for as long as this lives.
+class TemporaryFolderAt
+{
+public:
+    explicit TemporaryFolderAt(const QString& folder)
+    {
+#ifdef Q_OS_WIN
+        for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+            wchar_t old[32768];
+            const DWORD n = ::GetEnvironmentVariableW(name, old, DWORD(std::size(old)));
+            m_saved.append({name, n > 0 ? std::wstring(old, n) : std::wstring(), n > 0});
+            ::SetEnvironmentVariableW(name,
+                                      QDir::toNativeSeparators(folder).toStdWString().c_str());
+        }
+#else
+        m_had = qEnvironmentVariableIsSet("TMPDIR");
+        m_old = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(folder));
+#endif
+    }
+    ~TemporaryFolderAt()
+    {
+#ifdef Q_OS_WIN
+        for (const Saved& s : m_saved)
+            ::SetEnvironmentVariableW(s.name, s.had ? s.value.c_str() : nullptr);
+#else
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+#endif
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+private:
+#ifdef Q_OS_WIN
+    struct Saved
+    {
+        const wchar_t* name;
+        std::wstring value;
+        bool had;
+    };
+    QList<Saved> m_saved;
+#else
+    bool m_had = false;
+    QByteArray m_old;
+#endif
 };
 
 static const QList<Workbook::Column> CatalogueColumns{
@@ -282,12 +337,40 @@ private slots:
         QCOMPARE(entries(), QStringList{QStringLiteral("out.xlsx")});
     }
 
+    // The library opens its files by narrow names, which on Windows are in
+    // the system's code page: a temporary folder named outside it (a Korean
+    // or Chinese user name on a Windows set to English) must not stop it.
+    void writesWhereTheTemporaryFolderIsNamedOutsideTheCodePage()
+    {
+        const QString folder = p(QStringLiteral("临时 한글"));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList here = FolderEntries(QDir::currentPath());
+        QByteArray bytes;
+        QString error;
+        {
+            const TemporaryFolderAt temporary(folder);
+            QCOMPARE(QDir::tempPath(), folder);
+            QVERIFY2(Workbook::toXlsx(CatalogueColumns, CatalogueRows, QStringLiteral("片目"),
+                                      &bytes, &error),
+                     qPrintable(error));
+        }
+        Workbook::Sheet read;
+        QVERIFY2(Workbook::readBytes(bytes, &read, &error), qPrintable(error));
+        QCOMPARE(read.rows.size(), CatalogueRows.size() + 1);
+        QCOMPARE(read.rows[1].value(0), QStringLiteral("千与千寻"));
+        // Nothing of the library's own temporary files is left, there or in
+        // the current folder, where it would fall back to.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(FolderEntries(QDir::currentPath()), here);
+    }
+
     // What a second, independent reader finds in our workbook.
     void writtenAsOpenpyxlReadsIt()
     {
         const QString python = PythonWithOpenpyxl();
         if (python.isEmpty())
-            QSKIP("python3-openpyxl is not installed");
+            QSKIP("no python3 with openpyxl here (Debian: python3-openpyxl)");
         QString error;
         QList<Workbook::Column> columns = CatalogueColumns;
         columns[2].width = 12;
