@@ -45,7 +45,8 @@ sudo_cmd=()
 need=(g++-mingw-w64-x86-64-posix nsis cmake ninja-build python3 bzip2 unicode-data qt6-base-dev
     qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev)
 # wine: the wine, winepath and wineboot commands; wine64 runs the programs.
-[ "$test_too" -eq 1 ] && need+=(wine wine64)
+# The session end to end wants an X server, keys, and the bench's full catalogue.
+[ "$test_too" -eq 1 ] && need+=(wine wine64 xvfb xauth xdotool libbenchmark-dev)
 missing=()
 for p in "${need[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -65,7 +66,8 @@ say "Workbook libraries for Windows"
 libs="$cache/mingw-libs"
 
 say "Generators for this machine"
-cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_TESTS=OFF >/dev/null
+cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRELDA_TESTS=OFF \
+    -DMIRELDA_BENCH=$([ "$test_too" -eq 1 ] && echo ON || echo OFF) >/dev/null
 targets=(mirelda_host_tools)
 [ "$test_too" -eq 1 ] && targets+=(mirelda)
 nice cmake --build "$host" -j "$jobs" --target "${targets[@]}"
@@ -181,10 +183,19 @@ say "Test suites under Wine"
 # need what Windows cannot make (pipes, devices, links, mounts) or Qt there
 # has not (ICU) say so and are skipped.
 mapfile -t suites < <(cd tests/core && ls tst_*.cpp | sed 's/\.cpp$//')
-suites+=(tst_command_line replay_catalogue replay_csv)
+mapfile -t cli < <(cd tests/cli && ls tst_*.cpp | sed 's/\.cpp$//')
+suites+=("${cli[@]}" replay_catalogue replay_csv)
 nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs" -L '^(core|fuzz)$'
 
 say "The commands under Wine against Linux"
 "$root/scripts/windows-compare.sh" "$host/app/mirelda" "$build/mirelda-cli.exe"
+
+say "A user's session under Wine against Linux"
+# A full catalogue of GBK titles, as the bench makes it.
+nice cmake --build "$host" -j "$jobs" --target bench_app
+full=$(mktemp -d)
+"$host/bench/bench_app" --write-catalogue "$full" >/dev/null
+"$root/scripts/windows-end-to-end.sh" "$host/app/mirelda" "$build/Mirelda.exe" "$full/Anime.ini"
+rm -rf "$full"
 say "Tests done"
