@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <stdlib.h>
-#ifndef Q_OS_WIN
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -107,6 +107,9 @@ private slots:
     // catalogue is opened, while a CSV still shows there.
     void noWorkbookOnATerminal()
     {
+#ifdef Q_OS_WIN
+        QSKIP("No pseudo-terminal a test can open on Windows");
+#else
         const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
         QVERIFY(terminal >= 0);
         QCOMPARE(::grantpt(terminal), 0);
@@ -135,6 +138,7 @@ private slots:
         QCOMPARE(csvCode, 0);
         QVERIFY2(QString::fromUtf8(csv).contains(QStringLiteral("片名,载体")), csv.constData());
         ::close(terminal);
+#endif
     }
 
     void exportSaysWhatIsLeftOut()
