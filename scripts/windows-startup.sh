@@ -45,15 +45,34 @@ once() { # title, folder, program
     t0=$(date +%s%N)
     (cd "$dir" && exec wine "$program" >/dev/null 2>&1) &
     local pid=$!
-    xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null
+    # Asked every 20 ms (--sync asks only every half second), for a minute.
+    until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
+        if [ $(($(date +%s%N) - t0)) -gt 60000000000 ]; then
+            echo "no window \"$title\" within a minute" >&2
+            t0=-1
+            break
+        fi
+        sleep 0.02
+    done
     t1=$(date +%s%N)
+    # The next launch starts a server of its own once this one is gone.
     wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo $(((t1 - t0) / 1000000))
+    if [ "$t0" = -1 ]; then
+        echo hung
+    else
+        echo $(((t1 - t0) / 1000000))
+    fi
 }
 
 # On the X server, once: the rounds themselves.
 rounds_on_x() {
+    # A server the winepath calls above left running has a desktop with no
+    # display, and every window would fail there: a new one, kept for the
+    # rounds.
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     wineserver -p 2>/dev/null || true
     local floor=() main=()
     # A first round of each, not counted: Wine's own files into the cache.
@@ -63,7 +82,12 @@ rounds_on_x() {
         rm -rf "$work/run" && mkdir -p "$work/run" && cp "$catalogue" "$work/run/Anime.ini"
         main+=("$(once 'Mirelda [0-9.]*' "$work/run" "$exe")")
     done
-    median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+    # A launch that hung is told, and left out of the median.
+    median() {
+        local times
+        times=$(printf '%s\n' "$@" | grep -v hung | sort -n)
+        sed -n "$((($(wc -l <<<"$times") + 1) / 2))p" <<<"$times"
+    }
     local f m
     f=$(median "${floor[@]}")
     m=$(median "${main[@]}")
