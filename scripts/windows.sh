@@ -196,6 +196,8 @@ say "A user's session under Wine against Linux"
 nice cmake --build "$host" -j "$jobs" --target bench_app
 full=$(mktemp -d)
 "$host/bench/bench_app" --write-catalogue "$full" >/dev/null
-"$root/scripts/windows-end-to-end.sh" "$host/app/mirelda" "$build/Mirelda.exe" "$full/Anime.ini"
+nice cmake --build "$build" -j "$jobs" --target send_session_end
+"$root/scripts/windows-end-to-end.sh" "$host/app/mirelda" "$build/Mirelda.exe" "$full/Anime.ini" \
+    "$build/tests/send_session_end.exe"
 rm -rf "$full"
 say "Tests done"
