@@ -30,10 +30,13 @@ int main(int argc, char* argv[])
     state->DataDir = QDir::currentPath();
     AppScreen screen(*state);
     screen.recovery().lockAhead(std::move(lockAhead));
-    WatchEndSignals(&screen, [&screen] {
-        screen.recovery().finishNow();
-        screen.endProgram();
-    });
+    WatchEndSignals(
+        &screen,
+        [&screen] {
+            screen.recovery().finishNow();
+            screen.endProgram();
+        },
+        [&screen] { screen.recovery().writeNow(); });
     Main(*state, screen);
     // Another program has the catalogue: ended before the event loop began.
     if (screen.ended())

@@ -198,6 +198,6 @@ full=$(mktemp -d)
 "$host/bench/bench_app" --write-catalogue "$full" >/dev/null
 nice cmake --build "$build" -j "$jobs" --target send_session_end
 "$root/scripts/windows-end-to-end.sh" "$host/app/mirelda" "$build/Mirelda.exe" "$full/Anime.ini" \
-    "$build/tests/send_session_end.exe"
+    "$build/send_session_end.exe"
 rm -rf "$full"
 say "Tests done"

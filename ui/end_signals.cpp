@@ -17,6 +17,7 @@ struct Ending
 {
     QPointer<QObject> context;
     std::function<void()> finish;
+    std::function<void()> ahead;
     bool done = false;
 
     // Once, on the GUI thread.
@@ -31,8 +32,9 @@ struct Ending
 Ending* g_ending = nullptr;
 
 // Windows ends the process as soon as WM_ENDSESSION has been answered: the
-// work is done before it is. Qt reports the question before it
-// (commitDataRequest); this catches the end itself when no question came.
+// work is done before it is. The question before it (WM_QUERYENDSESSION, Qt's
+// commitDataRequest) only readies the recovery file: another program may
+// still cancel the log-off, and then this one goes on as if nothing happened.
 class SessionEndFilter : public QAbstractNativeEventFilter
 {
 public:
@@ -68,15 +70,19 @@ BOOL WINAPI onConsoleEnd(DWORD)
 
 } // namespace
 
-void WatchEndSignals(QObject* context, std::function<void()> finish)
+void WatchEndSignals(QObject* context, std::function<void()> finish, std::function<void()> ahead)
 {
     if (g_ending)
         return;
-    g_ending = new Ending{context, std::move(finish)};
+    g_ending = new Ending{context, std::move(finish), std::move(ahead)};
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QObject::connect(
             app, &QGuiApplication::commitDataRequest, context,
-            [](QSessionManager&) { g_ending->run(); }, Qt::DirectConnection);
+            [](QSessionManager&) {
+                if (g_ending->ahead && !g_ending->done)
+                    g_ending->ahead();
+            },
+            Qt::DirectConnection);
         static SessionEndFilter filter;
         app->installNativeEventFilter(&filter);
     }
@@ -105,7 +111,7 @@ void onEndSignal(int)
 
 } // namespace
 
-void WatchEndSignals(QObject* context, std::function<void()> finish)
+void WatchEndSignals(QObject* context, std::function<void()> finish, std::function<void()>)
 {
     if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;

@@ -10,5 +10,8 @@
 // from outside, Ctrl+C in the terminal that started the program). On
 // Windows: logging off or shutting down (the session's end, which Windows
 // ends the process right after), and Ctrl+C, Ctrl+Break or closing the
-// console window that started it.
-void WatchEndSignals(QObject* context, std::function<void()> finish);
+// console window that started it. `ahead` runs when Windows asks whether the
+// session may end, which another program can still cancel: it must leave
+// things as they can be ended from, and end nothing.
+void WatchEndSignals(QObject* context, std::function<void()> finish,
+                     std::function<void()> ahead = {});
