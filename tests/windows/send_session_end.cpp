@@ -47,8 +47,9 @@ int wmain(int argc, wchar_t** argv)
         DWORD_PTR answer = 0;
         const LRESULT sent = SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF,
                                                  SMTO_NORMAL, 10000, &answer);
-        std::printf("WM_QUERYENDSESSION: %s\n",
-                    !sent ? "no answer" : answer ? "may end" : "refused");
+        std::printf("WM_QUERYENDSESSION: %s\n", !sent    ? "no answer"
+                                                : answer ? "may end"
+                                                         : "refused");
         allAgreed = allAgreed && sent && answer;
     }
     for (HWND w : search.found) {
