@@ -72,7 +72,7 @@ save_and_end() {
 # ended SECONDS: whether the program ended within them
 ended() {
     for _ in $(seq 1 "$1"); do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; return 0; }
+        kill -0 "$pid" 2>/dev/null || { { wait "$pid" || true; } 2>/dev/null; return 0; }
         sleep 1
     done
     return 1
