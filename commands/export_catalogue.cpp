@@ -2,6 +2,7 @@
 
 #include "catalogue_file.h"
 #include "export_formats.h"
+#include "long_path.h"
 #include "recovery_file.h"
 #include "spreadsheet_columns.h"
 #include "workbook_writer.h"
@@ -106,10 +107,9 @@ bool sameFile(const QString& a, const QString& b)
     // The volume and the file's number there, asked of a handle that opens
     // nothing for reading or writing.
     const auto identify = [](const QString& path, BY_HANDLE_FILE_INFORMATION* info) {
-        const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-        const HANDLE h =
-            ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE h = ::CreateFileW(LongPath(path).c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         const bool known = ::GetFileInformationByHandle(h, info);

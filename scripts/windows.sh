@@ -43,7 +43,7 @@ say() { printf '== %s (%ds)\n' "$*" $((SECONDS - start)); }
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 need=(g++-mingw-w64-x86-64-posix nsis cmake ninja-build python3 bzip2 unicode-data qt6-base-dev
-    qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev)
+    qt6-base-dev-tools qt6-translations-l10n pkg-config libzip-dev libxlsxwriter-dev)
 # wine: the wine, winepath and wineboot commands; wine64 runs the programs.
 # The session end to end wants an X server, keys, and the bench's full catalogue.
 [ "$test_too" -eq 1 ] && need+=(wine wine64 xvfb xauth xdotool libbenchmark-dev)
@@ -95,12 +95,15 @@ say "The portable folder"
 name="Mirelda-$version-win64"
 folder="$dist/$name"
 rm -rf "$folder"
-mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats" "$folder/licences"
+mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats" "$folder/licences" \
+    "$folder/translations"
 cp "$build/Mirelda.exe" "$build/mirelda-cli.exe" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # The larger pictures are JPEGs read when a window is drawn above 100 %.
 cp "$qt/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
+# Qt's own words in Chinese (a message box's buttons); Debian's, of the same Qt.
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 if [ -d "$qt/plugins/printsupport" ]; then
     mkdir -p "$folder/printsupport"
     cp "$qt/plugins/printsupport/"*.dll "$folder/printsupport/"

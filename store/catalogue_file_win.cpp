@@ -2,8 +2,8 @@
 // write-through, and a file another program holds open waited for a while.
 #include "catalogue_file.h"
 #include "catalogue_file_os.h"
+#include "long_path.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
@@ -15,19 +15,6 @@
 #include <windows.h>
 
 namespace {
-
-// A path as the wide functions take it; past MAX_PATH only with the prefix
-// that turns off their length limit.
-std::wstring wide(const QString& path)
-{
-    QString native = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (native.size() >= MAX_PATH - 12 && !native.startsWith(QLatin1String("\\\\"))) {
-        native.prepend(QLatin1String("\\\\?\\"));
-    } else if (native.size() >= MAX_PATH - 12) {
-        native = QLatin1String("\\\\?\\UNC\\") + native.sliced(2);
-    }
-    return native.toStdWString();
-}
 
 QString windowsWords(DWORD error)
 {
@@ -48,8 +35,8 @@ bool busy(DWORD error)
 
 bool moveFile(const QString& from, const QString& to, DWORD flags, QString* why)
 {
-    const std::wstring source = wide(from);
-    const std::wstring target = wide(to);
+    const std::wstring source = LongPath(from);
+    const std::wstring target = LongPath(to);
     for (int tries = 1;; ++tries) {
         if (::MoveFileExW(source.c_str(), target.c_str(), flags | MOVEFILE_WRITE_THROUGH))
             return true;
@@ -101,8 +88,8 @@ bool TemporaryFile::create(QString* why)
         for (int i = 0; i < TemporaryRandom; ++i)
             name +=
                 QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
-        const HANDLE h = ::CreateFileW(wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileW(LongPath(name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             m_fd = ::_open_osfhandle(intptr_t(h), _O_WRONLY | _O_BINARY);
             if (m_fd < 0)
@@ -148,14 +135,14 @@ void TemporaryFile::discard()
     if (m_fd >= 0)
         ::_close(std::exchange(m_fd, -1));
     if (!m_temp.isEmpty())
-        ::DeleteFileW(wide(std::exchange(m_temp, QString())).c_str());
+        ::DeleteFileW(LongPath(std::exchange(m_temp, QString())).c_str());
 }
 
 } // namespace CatalogueFileOs
 
 bool KeepUnderName(const QString& path, const QString& name)
 {
-    if (::CreateHardLinkW(wide(name).c_str(), wide(path).c_str(), nullptr))
+    if (::CreateHardLinkW(LongPath(name).c_str(), LongPath(path).c_str(), nullptr))
         return true;
     return ::GetLastError() != ERROR_ALREADY_EXISTS && CatalogueFileOs::copyFile(path, name);
 }

@@ -2,6 +2,7 @@
 // letting others write or delete it, and that open handle is what "held"
 // means here; a process id is asked of the system by a handle on the process.
 #include "catalogue_lock_os.h"
+#include "long_path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +20,6 @@ QString windowsWords(DWORD error)
     return qt_error_string(int(error));
 }
 
-std::wstring wide(const QString& path)
-{
-    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toStdWString();
-}
-
 LockAttempt unreadable(const QString& path, DWORD err)
 {
     return unreadableLock(path, windowsWords(err));
@@ -37,7 +33,7 @@ LockAttempt cannotCreateIn(const QString& dir)
     const QString probe =
         QDir(dir).filePath(QStringLiteral(".Anime.ini.lock-%1").arg(::GetCurrentProcessId()));
     DWORD err = ERROR_SUCCESS;
-    const HANDLE h = ::CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE h = ::CreateFileW(LongPath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         err = ::GetLastError();
@@ -83,7 +79,7 @@ LockLook lookAt(const QString& path)
     if (info.size() > MaxLockSize)
         return otherThing(notALock(path, QStringLiteral("有 %1 字节").arg(info.size())));
     // Asking for no sharing of writes fails while the holder has it open.
-    HANDLE h = ::CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE h = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD err = ::GetLastError();
@@ -92,7 +88,7 @@ LockLook lookAt(const QString& path)
         if (err != ERROR_SHARING_VIOLATION)
             return otherThing(unreadable(path, err));
         look.held = true;
-        h = ::CreateFileW(wide(path).c_str(), GENERIC_READ,
+        h = ::CreateFileW(LongPath(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
@@ -161,7 +157,7 @@ HANDLE openToDelete(const std::wstring& name)
 // is refused that: its attribute goes first, and comes back if it stays.
 LockAttempt removeStale(const QString& path, const LockLook&)
 {
-    const std::wstring name = wide(path);
+    const std::wstring name = LongPath(path);
     HANDLE h = openToDelete(name);
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED &&

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -37,6 +38,26 @@ inline void WriteFileBytes(const QString& path, const QByteArray& bytes)
 inline QStringList FolderEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A folder made under `base` whose full path is `length` characters long, of
+// folders with Chinese names and spaces. Windows' file functions take no path
+// of 260 characters or more unless it is in the long form: at 245, say,
+// "Anime.ini" fits and the names made beside it do not.
+inline QString DeepFolder(const QString& base, int length)
+{
+    static const QString Words = QStringLiteral("我的 动画 收藏 光盘 ").repeated(8);
+    QString path = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
+    while (path.size() < length) {
+        const int room = length - int(path.size()) - 1; // less the separator
+        // Short of a whole name's room, leave none or two (a separator and one).
+        const int n = room <= 40 ? room : room - 40 < 2 ? room - 2 : 40;
+        QString name = Words.left(n);
+        if (name.endsWith(u' ')) // Windows drops a name's trailing spaces
+            name.back() = u'集';
+        path += u'/' + name;
+    }
+    return QDir().mkpath(path) ? path : QString();
 }
 
 // For a test class whose tests each get a fresh folder in m_dir (made in

@@ -81,8 +81,12 @@ void setupApplication(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     installAccessibility();
 
+    // Qt's own words (the buttons of a message box): beside the program in
+    // the Windows folder, which has no Qt installed, else Qt's.
     auto* qtbase = new QTranslator(&app);
     if (qtbase->load(QStringLiteral("qtbase_zh_CN"),
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
+        qtbase->load(QStringLiteral("qtbase_zh_CN"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtbase);
     else

@@ -5,6 +5,7 @@
 #include "recovery.h"
 #include "recovery_fixture.h"
 #include "scripted_screen.h"
+#include "windows_path_limit.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,9 +49,10 @@ public:
     explicit HeldOpen(const QString& path)
     {
 #ifdef Q_OS_WIN
-        m_handle = ::CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
-                                 GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // In the long form, as Windows wants a path past MAX_PATH.
+        const std::wstring name = L"\\\\?\\" + QDir::toNativeSeparators(path).toStdWString();
+        m_handle = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 #else
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -112,6 +114,15 @@ class TestCatalogueLock : public QObject, protected FolderFiles
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QVERIFY(WindowsPathLimit::enforce() > 0);
+        const QTemporaryDir probe;
+        QVERIFY(WindowsPathLimit::enforced(DeepFolder(probe.path(), 270) + QStringLiteral("/x")));
+#endif
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -145,33 +156,43 @@ private slots:
     {
         QTest::addColumn<QString>("holder"); // none, live, dead, read-only folder
         QTest::addColumn<bool>("taken");
-        QTest::newRow("free") << "none" << true;
-        QTest::newRow("held by a running program") << "live" << false;
-        QTest::newRow("left by a dead process") << "dead" << true;
-        QTest::newRow("read-only folder") << "read-only" << true;
+        QTest::addColumn<int>("depth"); // the folder's path in characters; 0 the test's own
+        for (const int depth : {0, 245, 300}) {
+            const QString in =
+                depth ? QStringLiteral(", folder of %1 characters").arg(depth) : QString();
+            QTest::addRow("free%s", qPrintable(in)) << "none" << true << depth;
+            QTest::addRow("held by a running program%s", qPrintable(in))
+                << "live" << false << depth;
+            QTest::addRow("left by a dead process%s", qPrintable(in)) << "dead" << true << depth;
+        }
+        QTest::newRow("read-only folder") << "read-only" << true << 0;
     }
 
     void lock()
     {
         QFETCH(QString, holder);
         QFETCH(bool, taken);
-        CatalogueLock live(m_dir->path());
+        QFETCH(int, depth);
+        const QString dir = depth ? DeepFolder(m_dir->path(), depth) : m_dir->path();
+        QVERIFY(!dir.isEmpty());
+        CatalogueLock live(dir);
         if (holder == QLatin1String("live")) {
             QVERIFY(live.tryLock());
         } else if (holder == QLatin1String("dead")) {
             const qint64 pid = DeadPid();
             QVERIFY(pid > 0);
             // QLockFile's own format: pid, application name, host name.
-            write("Anime.ini.lock", QByteArray::number(pid) + '\n' +
-                                        QCoreApplication::applicationName().toUtf8() + '\n' +
-                                        QSysInfo::machineHostName().toUtf8() + '\n');
+            WriteFileBytes(dir + QStringLiteral("/Anime.ini.lock"),
+                           QByteArray::number(pid) + '\n' +
+                               QCoreApplication::applicationName().toUtf8() + '\n' +
+                               QSysInfo::machineHostName().toUtf8() + '\n');
         } else if (holder == QLatin1String("read-only")) {
 #ifdef Q_OS_WIN
             QSKIP("A folder's read-only attribute refuses nothing on Windows");
 #endif
             SetFolderWritable(m_dir->path(), false);
         }
-        CatalogueLock second(m_dir->path());
+        CatalogueLock second(dir);
         QCOMPARE(second.tryLock(), taken);
         QCOMPARE(second.isLocked(), taken && holder != QLatin1String("read-only"));
     }
@@ -184,31 +205,36 @@ private slots:
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("takenOver");
         QTest::addColumn<bool>("ahead"); // tried on its thread from the program's start
+        QTest::addColumn<int>("depth");  // the folder's path in characters; 0 the test's own
 
         const QStringList opens{"showSplash"};
         const QStringList refused{"message:资料库已打开", "endProgram"};
-        for (const bool ahead : {false, true}) {
-            const auto row = [ahead](const char* name) {
-                return &QTest::newRow(
-                    qPrintable(QString::fromUtf8(name) + (ahead ? ", tried ahead" : "")));
+        // In a folder whose lock file's name passes MAX_PATH, and one that passes it itself.
+        for (const auto& [ahead, depth] :
+             {std::pair{false, 0}, {true, 0}, {false, 245}, {false, 300}}) {
+            const auto row = [ahead, depth](const char* name) {
+                QString tail = ahead ? QStringLiteral(", tried ahead") : QString();
+                if (depth)
+                    tail += QStringLiteral(", folder of %1 characters").arg(depth);
+                return &QTest::newRow(qPrintable(QString::fromUtf8(name) + tail));
             };
             *row("empty (a power cut just after it was made)")
-                << "empty" << QList<Answer>{} << opens << true << ahead;
-            *row("garbled") << "garbled" << QList<Answer>{} << opens << true << ahead;
+                << "empty" << QList<Answer>{} << opens << true << ahead << depth;
+            *row("garbled") << "garbled" << QList<Answer>{} << opens << true << ahead << depth;
             *row("empty, its running program still writing it")
-                << "writing" << QList<Answer>{} << refused << false << ahead;
+                << "writing" << QList<Answer>{} << refused << false << ahead << depth;
             *row("dead process of this computer")
-                << "dead" << QList<Answer>{} << opens << true << ahead;
+                << "dead" << QList<Answer>{} << opens << true << ahead << depth;
             *row("running program of this computer")
-                << "live" << QList<Answer>{} << refused << false << ahead;
+                << "live" << QList<Answer>{} << refused << false << ahead << depth;
             *row("other computer, No")
                 << "other" << QList<Answer>{Answer::No}
-                << refused.mid(0, 1) + QStringList{"endProgram"} << false << ahead;
+                << refused.mid(0, 1) + QStringList{"endProgram"} << false << ahead << depth;
             *row("other computer, unanswered")
-                << "other" << QList<Answer>{Answer::Cancel} << refused << false << ahead;
+                << "other" << QList<Answer>{Answer::Cancel} << refused << false << ahead << depth;
             *row("other computer, Yes")
                 << "other" << QList<Answer>{Answer::Yes}
-                << QStringList{"message:资料库已打开", "showSplash"} << true << ahead;
+                << QStringList{"message:资料库已打开", "showSplash"} << true << ahead << depth;
         }
     }
 
@@ -219,38 +245,42 @@ private slots:
         QFETCH(QStringList, log);
         QFETCH(bool, takenOver);
         QFETCH(bool, ahead);
+        QFETCH(int, depth);
 
-        write("Anime.ini", CatalogueOf(2));
-        const QString lockPath = p("Anime.ini.lock");
-        CatalogueLock live(m_dir->path());
+        const QString dir = depth ? DeepFolder(m_dir->path(), depth) : m_dir->path();
+        QVERIFY(!dir.isEmpty());
+        const auto in = [&dir](const char* name) { return dir + u'/' + QLatin1String(name); };
+        WriteFileBytes(in("Anime.ini"), CatalogueOf(2));
+        const QString lockPath = in("Anime.ini.lock");
+        CatalogueLock live(dir);
         std::unique_ptr<HeldOpen> writing;
         if (holder == QLatin1String("empty") || holder == QLatin1String("writing")) {
-            write("Anime.ini.lock", QByteArray());
+            WriteFileBytes(lockPath, QByteArray());
         } else if (holder == QLatin1String("garbled")) {
-            write("Anime.ini.lock", QByteArray("\x01\xFF garbage\n\n", 12));
+            WriteFileBytes(lockPath, QByteArray("\x01\xFF garbage\n\n", 12));
         } else if (holder == QLatin1String("dead")) {
             const qint64 pid = DeadPid();
             QVERIFY(pid > 0);
-            write("Anime.ini.lock", QByteArray::number(pid) + "\nmirelda\n" +
-                                        QSysInfo::machineHostName().toUtf8() + '\n');
+            WriteFileBytes(lockPath, QByteArray::number(pid) + "\nmirelda\n" +
+                                         QSysInfo::machineHostName().toUtf8() + '\n');
         } else if (holder == QLatin1String("live")) {
             QCOMPARE(live.attempt().outcome, LockAttempt::Outcome::Taken);
         } else if (holder == QLatin1String("other")) {
-            write("Anime.ini.lock", "4242\nmirelda\nother-pc\n");
+            WriteFileBytes(lockPath, "4242\nmirelda\nother-pc\n");
         }
         if (holder == QLatin1String("writing")) {
             writing = std::make_unique<HeldOpen>(lockPath);
             QVERIFY(writing->held());
         }
-        const QByteArray before = read("Anime.ini.lock");
+        const QByteArray before = ReadFileBytes(lockPath);
 
         auto s = State::create();
-        s->DataDir = m_dir->path();
+        s->DataDir = dir;
         ScriptedScreen fake;
         fake.answers = answers;
         RecoveryKeeper keeper(*s);
         if (ahead)
-            keeper.lockAhead(std::make_unique<CatalogueLockAhead>(m_dir->path()));
+            keeper.lockAhead(std::make_unique<CatalogueLockAhead>(dir));
         Main(*s, WithGuard(fake, keeper));
         if (writing)
             writing->close();
@@ -261,13 +291,13 @@ private slots:
             QVERIFY2(fake.boxes[0].text.contains(QStringLiteral("“other-pc”")),
                      qPrintable(fake.boxes[0].text));
         }
-        const QByteArray after = read("Anime.ini.lock");
+        const QByteArray after = ReadFileBytes(lockPath);
         if (takenOver)
             QVERIFY(
                 after.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
         else
             QCOMPARE(after, before);
-        QCOMPARE(read("Anime.ini"), CatalogueOf(2));
+        QCOMPARE(ReadFileBytes(in("Anime.ini")), CatalogueOf(2));
     }
 
     // A lock tried ahead is let go when nobody takes it, or when the start

@@ -2,6 +2,7 @@
 #include "file_support.h"
 #include "lifecycle.h"
 #include "recovery_file.h"
+#include "windows_path_limit.h"
 
 #include <QLockFile>
 
@@ -21,8 +22,20 @@ class TestCatalogueSave : public QObject, protected CatalogueFolderFixture
     Q_OBJECT
 
 private slots:
-    void init() { makeFolder(); }
-    void cleanup() { dropFolder(); }
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QVERIFY(WindowsPathLimit::enforce() > 0);
+#endif
+    }
+    void init()
+    {
+        makeFolder();
+    }
+    void cleanup()
+    {
+        dropFolder();
+    }
 
     void saveReplacesBoth()
     {
@@ -340,8 +353,21 @@ private slots:
     // that succeeds, however much of it there is. Only names this program
     // makes go, and only files from before it started: a user's files named
     // alike stay, and so does a write another program may still be making.
+    void saveRemovesOnlyItsLeftovers_data()
+    {
+        QTest::addColumn<int>("depth"); // the folder's path in characters; 0 the test's own
+        QTest::newRow("the test's folder") << 0;
+        // Where the names beside "Anime.ini" pass MAX_PATH, and where the folder does.
+        QTest::newRow("folder of 245 characters") << 245;
+        QTest::newRow("folder of 300 characters") << 300;
+    }
+
     void saveRemovesOnlyItsLeftovers()
     {
+        QFETCH(int, depth);
+        if (depth)
+            m_here = DeepFolder(m_here, depth);
+        QVERIFY(!m_here.isEmpty());
         writeFile("Anime.ini", manyRecords(3));
         writeFile("Backup.txt", "the backup before");
         QStringList leftovers{"Backup.txt.previous", "Anime.ini.mirelda-save-Qw3rTy",

@@ -5,6 +5,7 @@
 #include "file_support.h"
 #include "scripted_screen.h"
 #include "spreadsheet_csv.h"
+#include "windows_path_limit.h"
 #include "workbook_reader.h"
 
 #include <QJsonArray>
@@ -47,13 +48,22 @@ class TestExportCatalogue : public QObject, private FolderFiles
     }
 
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QVERIFY(WindowsPathLimit::enforce() > 0);
+#endif
+    }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         loadAndEdit();
     }
-    void cleanup() { m_dir.reset(); }
+    void cleanup()
+    {
+        m_dir.reset();
+    }
 
     void eachFormatHoldsTheUnsavedEdit_data()
     {
@@ -340,6 +350,33 @@ private slots:
         QCOMPARE(still.isSymLink(), kind.contains(u"link") && kind != u"hard");
         if (kind == u"fifo" || kind == u"device")
             QVERIFY(!still.isFile());
+    }
+
+    // A second name of the catalogue is known for it where the folder's path
+    // passes 260 characters too.
+    void hardLinkInADeepFolderRefused()
+    {
+        const QString dir = DeepFolder(m_dir->path(), 300);
+        QVERIFY(!dir.isEmpty());
+        const QString catalogue = dir + QStringLiteral("/Anime.ini");
+        const QString shelf = dir + QStringLiteral("/shelf.csv");
+        WriteFileBytes(catalogue, read(QStringLiteral("Anime.ini")));
+#ifdef Q_OS_WIN
+        const auto longForm = [](const QString& path) {
+            return L"\\\\?\\" + QDir::toNativeSeparators(path).toStdWString();
+        };
+        QVERIFY(::CreateHardLinkW(longForm(shelf).c_str(), longForm(catalogue).c_str(), nullptr));
+#else
+        QCOMPARE(
+            link(QFile::encodeName(catalogue).constData(), QFile::encodeName(shelf).constData()),
+            0);
+#endif
+        m_state->DataDir = dir;
+        QString why;
+        QVERIFY(!ExportCatalogue(*m_state, ExportFormat::CsvUtf8, shelf, catalogue, &why));
+        QCOMPARE(why, QStringLiteral("这是碟库文件本身"));
+        QCOMPARE(ReadFileBytes(catalogue), read(QStringLiteral("Anime.ini")));
+        QCOMPARE(FolderEntries(dir), QStringList({"Anime.ini", "shelf.csv"}));
     }
 
     // A file of the same bytes as the catalogue is not the catalogue.

@@ -7,6 +7,7 @@
 #include "recovery_file.h"
 #include "recovery_fixture.h"
 #include "scripted_screen.h"
+#include "windows_path_limit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -55,6 +56,13 @@ class TestRecovery : public QObject, protected FolderFiles
     }
 
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QVERIFY(WindowsPathLimit::enforce() > 0);
+#endif
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -74,18 +82,27 @@ private slots:
         QTest::addColumn<QStringList>("titlesAfterStart");
         QTest::addColumn<bool>("recoveryAfterEnd");
         QTest::addColumn<QByteArray>("animeAfterEnd");
+        QTest::addColumn<int>("depth"); // the folder's path in characters; 0 the test's own
 
         const QStringList restored{"T1", "T2", "新记录"};
         const QStringList saved{"T1", "T2"};
         QTest::newRow("Yes, then saved")
-            << Answer::Yes << "save" << restored << false << QByteArray();
+            << Answer::Yes << "save" << restored << false << QByteArray() << 0;
         QTest::newRow("Yes, then ended unsaved")
-            << Answer::Yes << "no-save" << restored << false << CatalogueOf(2);
+            << Answer::Yes << "no-save" << restored << false << CatalogueOf(2) << 0;
         QTest::newRow("Yes, then the save fails")
-            << Answer::Yes << "failed-save" << restored << true << CatalogueOf(2);
-        QTest::newRow("No, then saved") << Answer::No << "save" << saved << false << QByteArray();
+            << Answer::Yes << "failed-save" << restored << true << CatalogueOf(2) << 0;
+        QTest::newRow("No, then saved")
+            << Answer::No << "save" << saved << false << QByteArray() << 0;
         QTest::newRow("No, then ended unsaved")
-            << Answer::No << "no-save" << saved << false << CatalogueOf(2);
+            << Answer::No << "no-save" << saved << false << CatalogueOf(2) << 0;
+        // Where the recovery file's name, or the folder's own, passes MAX_PATH.
+        for (const int depth : {245, 300}) {
+            QTest::addRow("Yes, then saved, folder of %d characters", depth)
+                << Answer::Yes << "save" << restored << false << QByteArray() << depth;
+            QTest::addRow("No, then ended unsaved, folder of %d characters", depth)
+                << Answer::No << "no-save" << saved << false << CatalogueOf(2) << depth;
+        }
     }
 
     void lifecycle()
@@ -95,26 +112,31 @@ private slots:
         QFETCH(QStringList, titlesAfterStart);
         QFETCH(bool, recoveryAfterEnd);
         QFETCH(QByteArray, animeAfterEnd);
+        QFETCH(int, depth);
 
-        write("Anime.ini", CatalogueOf(2));
+        const QString dir = depth ? DeepFolder(m_dir->path(), depth) : m_dir->path();
+        QVERIFY(!dir.isEmpty());
+        const auto in = [&dir](const char* name) { return dir + u'/' + QLatin1String(name); };
+        const auto read = [&in](const char* name) { return ReadFileBytes(in(name)); };
+        WriteFileBytes(in("Anime.ini"), CatalogueOf(2));
         {
-            auto first = start();
+            auto first = start({}, dir);
             QVERIFY(first->fake.boxes.isEmpty());
             AddThroughEditor(*first->s, first->screen(), QStringLiteral("新记录"));
             QTRY_COMPARE(first->keeper->writes(), 1);
-            QVERIFY(QFile::exists(p("Anime.ini.recovery")));
+            QVERIFY(QFile::exists(in("Anime.ini.recovery")));
             // Killed: nothing of the clean end runs.
         }
         QCOMPARE(read("Anime.ini"), CatalogueOf(2));
 
-        auto second = start({answer});
+        auto second = start({answer}, dir);
         QCOMPARE(second->fake.boxes.size(), 1);
         const auto& box = second->fake.boxes[0];
         QCOMPARE(box.title, Text::RecoveryTitle);
         QCOMPARE(box.icon, MsgIcon::Question);
         QCOMPARE(box.buttons, MsgButtons::YesNoMustChoose);
         QCOMPARE(Titles(*second->s), titlesAfterStart);
-        QCOMPARE(QFile::exists(p("Anime.ini.recovery")), answer == Answer::Yes);
+        QCOMPARE(QFile::exists(in("Anime.ini.recovery")), answer == Answer::Yes);
         // Asked before the main window comes.
         QCOMPARE(second->fake.log.indexOf("message:恢复提示"), 1);
         QCOMPARE(second->fake.log.indexOf("showMain"), 3);
@@ -137,8 +159,15 @@ private slots:
             QVERIFY(!second->fake.ended);
             QCOMPARE(second->fake.boxes.last().title, Text::WriteFailTitle);
         }
-        QCOMPARE(QFile::exists(p("Anime.ini.recovery")), recoveryAfterEnd);
+        QCOMPARE(QFile::exists(in("Anime.ini.recovery")), recoveryAfterEnd);
         QCOMPARE(read("Anime.ini"), animeAfterEnd);
+        // Nothing left beside them: no temporary file, no lock once the run is over.
+        second.reset();
+        QStringList left = FolderEntries(dir);
+        left.removeAll(QStringLiteral("Anime.ini"));
+        left.removeAll(QStringLiteral("Backup.txt"));
+        left.removeAll(QStringLiteral("Anime.ini.recovery"));
+        QCOMPARE(left, QStringList());
     }
 
     // The recovery file holds the catalogue file's own bytes after a line
