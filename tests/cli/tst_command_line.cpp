@@ -1,6 +1,7 @@
 #include "catalogue_codec.h"
 #include "cli_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
@@ -149,18 +150,28 @@ private slots:
         QVERIFY(!QFile::exists(path(QStringLiteral("empty/Anime.ini"))));
     }
 
+    // ./Anime.ini by default, a folder or the file itself. A name the
+    // program makes is shown as the system writes paths (C:\...\Anime.ini on
+    // Windows); one typed is shown as typed.
+    void checkCountsRecords_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("shown");
+        const QString made = QDir::toNativeSeparators(path(QStringLiteral("Anime.ini")));
+        QTest::newRow("by default") << QStringList{"check"} << made;
+        QTest::newRow("a folder") << QStringList{"check", m_dir.path()} << made;
+        QTest::newRow("the file") << QStringList{"check", path(QStringLiteral("Anime.ini"))}
+                                  << path(QStringLiteral("Anime.ini"));
+    }
+
     void checkCountsRecords()
     {
-        // ./Anime.ini by default, a folder or the file itself.
-        for (const QStringList& args : {QStringList{"check"}, QStringList{"check", m_dir.path()},
-                                        QStringList{"check", path(QStringLiteral("Anime.ini"))}}) {
-            const Run r = mirelda(args, m_dir.path());
-            QCOMPARE(r.code, 0);
-            QVERIFY2(QString::fromUtf8(r.out).endsWith(
-                         QStringLiteral("Anime.ini：3 条记录，编码 GB18030\n")),
-                     r.out.constData());
-            QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        }
+        QFETCH(QStringList, args);
+        QFETCH(QString, shown);
+        const Run r = mirelda(args, m_dir.path());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(QString::fromUtf8(r.out), shown + QStringLiteral("：3 条记录，编码 GB18030\n"));
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
     }
 
     // A catalogue cut short in its last record: check counts the records
@@ -235,6 +246,10 @@ private slots:
             mirelda(append ? QStringList{"repair", "--append", kept} : QStringList{"repair", kept},
                     dir.path());
         QCOMPARE(repair.code, 0);
+        QVERIFY2(QString::fromUtf8(repair.out)
+                     .startsWith(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Anime.ini"))) +
+                                 QStringLiteral("：从 ") + kept),
+                 repair.out.constData());
         auto sample = State::create();
         Catalogue::parseCatalogue(ReadFileBytes(Sample), *sample);
         auto now = State::create();
