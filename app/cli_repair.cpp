@@ -22,7 +22,7 @@ int RunRepair(const QCommandLineParser& p, const Cli::Options& o, const QStringL
     if (!inPlace) {
         request.source = first;
         if (args.size() < 2)
-            path = CataloguePath(QFileInfo(first).absolutePath());
+            path = QDir::toNativeSeparators(CataloguePath(QFileInfo(first).absolutePath()));
         if (QFileInfo(path).fileName() != u"Anime.ini")
             return usageError(
                 QStringLiteral("记录写入的碟库须是名为 Anime.ini 的文件或它所在的文件夹：%1")

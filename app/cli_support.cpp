@@ -35,10 +35,11 @@ int inputError(const QString& why)
 
 QString cataloguePathOf(const QString& arg)
 {
+    // A name made here is shown as the system writes paths; one typed, as typed.
     if (arg.isEmpty())
-        return CataloguePath(QDir::currentPath());
+        return QDir::toNativeSeparators(CataloguePath(QDir::currentPath()));
     if (QFileInfo(arg).isDir())
-        return CataloguePath(arg);
+        return QDir::toNativeSeparators(CataloguePath(arg));
     return arg;
 }
 
