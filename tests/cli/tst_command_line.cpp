@@ -102,8 +102,9 @@ private slots:
                                             << QStringLiteral("nowhere/Anime.ini：找不到文件");
         QTest::newRow("check damaged file")
             << QStringList{"check", "damaged"} << 1
-            << QStringLiteral("damaged/Anime.ini：第 2 行第 22 列（字节偏移 35）：第 1 "
-                              "条记录的第 8 个字段（简介）");
+            << QDir::toNativeSeparators(QStringLiteral("damaged/Anime.ini")) +
+                   QStringLiteral(
+                       "：第 2 行第 22 列（字节偏移 35）：第 1 条记录的第 8 个字段（简介）");
         QTest::newRow("export damaged file")
             << QStringList{"export", "damaged/Anime.ini"} << 1 << QStringLiteral("第 2 行第 22 列");
         QTest::newRow("import bad value")
@@ -246,10 +247,11 @@ private slots:
             mirelda(append ? QStringList{"repair", "--append", kept} : QStringList{"repair", kept},
                     dir.path());
         QCOMPARE(repair.code, 0);
-        QVERIFY2(QString::fromUtf8(repair.out)
-                     .startsWith(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Anime.ini"))) +
-                                 QStringLiteral("：从 ") + kept),
-                 repair.out.constData());
+        QVERIFY2(
+            QString::fromUtf8(repair.out)
+                .startsWith(QDir::toNativeSeparators(dir.filePath(QStringLiteral("Anime.ini"))) +
+                            QStringLiteral("：从 ") + kept),
+            repair.out.constData());
         auto sample = State::create();
         Catalogue::parseCatalogue(ReadFileBytes(Sample), *sample);
         auto now = State::create();
@@ -516,8 +518,9 @@ private slots:
         WriteFileBytes(dir.filePath(QStringLiteral("Anime.ini")), catalogue);
         Run r = mirelda({"check"}, dir.path());
         QCOMPARE(r.code, 0);
-        QVERIFY2(QString::fromUtf8(r.out).endsWith(QStringLiteral("/Anime.ini：") + out + u'\n'),
-                 r.out.constData());
+        QCOMPARE(QString::fromUtf8(r.out),
+                 QDir::toNativeSeparators(dir.filePath(QStringLiteral("Anime.ini"))) +
+                     QStringLiteral("：") + out + u'\n');
         QVERIFY2(r.err.contains(errPart), qPrintable(r.err));
         r = mirelda({"check", "--strict"}, dir.path());
         QCOMPARE(r.code, 1);
