@@ -43,7 +43,7 @@ say() { printf '== %s (%ds)\n' "$*" $((SECONDS - start)); }
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 need=(g++-mingw-w64-x86-64-posix nsis cmake ninja-build python3 bzip2 unicode-data qt6-base-dev
-    qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev)
+    qt6-base-dev-tools pkg-config libzip-dev libxlsxwriter-dev qt6-translations-l10n)
 # wine: the wine, winepath and wineboot commands; wine64 runs the programs.
 # The session end to end wants an X server, keys, and the bench's full catalogue.
 [ "$test_too" -eq 1 ] && need+=(wine wine64 xvfb xauth xdotool libbenchmark-dev)
@@ -101,6 +101,9 @@ cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # The larger pictures are JPEGs read when a window is drawn above 100 %.
 cp "$qt/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
+# Qt's own dialogs (files, printing) in Chinese: the program looks beside itself.
+mkdir -p "$folder/translations"
+cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 if [ -d "$qt/plugins/printsupport" ]; then
     mkdir -p "$folder/printsupport"
     cp "$qt/plugins/printsupport/"*.dll "$folder/printsupport/"
@@ -130,12 +133,14 @@ Workbooks are read with libzip and zlib and written with libxlsxwriter (with
 the minizip, MD5 and tmpfileplus code it brings, under the licences its
 License.txt lists), built into the programs from Debian's packages zlib,
 libzip and libxlsxwriter: their *-LICENSE.txt and *-copyright.txt are here.
+Qt's Chinese texts (translations\qtbase_zh_CN.qm) come from Debian's package
+qt6-translations-l10n, under Qt's licences (qt6-translations-l10n.txt).
 The MinGW-w64 run-time libraries (libstdc++-6.dll, libgcc_s_seh-1.dll:
 GPL 3 with the GCC Runtime Library Exception; libwinpthread-1.dll: MIT and
 BSD licences) come from Debian's packages of GCC and MinGW-w64, whose
 copyright files follow.
 EOF
-for pkg in gcc-mingw-w64-base mingw-w64-common; do
+for pkg in gcc-mingw-w64-base mingw-w64-common qt6-translations-l10n; do
     [ -f "/usr/share/doc/$pkg/copyright" ] && cp "/usr/share/doc/$pkg/copyright" "$folder/licences/$pkg.txt"
 done
 # Notepad reads UTF-8 with a byte-order mark in every Windows version.

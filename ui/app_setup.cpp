@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTranslator>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -81,9 +82,16 @@ void setupApplication(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     installAccessibility();
 
+    // Qt's own dialogs (files, printing) in Chinese too. The Windows folder
+    // carries Qt's translation beside the program, where Qt does not look.
     auto* qtbase = new QTranslator(&app);
-    if (qtbase->load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QStringList folders = {QCoreApplication::applicationDirPath() +
+                                     QStringLiteral("/translations"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    const bool found = std::any_of(folders.begin(), folders.end(), [qtbase](const QString& f) {
+        return qtbase->load(QStringLiteral("qtbase_zh_CN"), f);
+    });
+    if (found)
         QCoreApplication::installTranslator(qtbase);
     else
         delete qtbase;
