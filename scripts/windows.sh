@@ -102,7 +102,8 @@ cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # The larger pictures are JPEGs read when a window is drawn above 100 %.
 cp "$qt/plugins/imageformats/qjpeg.dll" "$folder/imageformats/"
-# Qt's own words in Chinese (a message box's buttons); Debian's, of the same Qt.
+# Qt's own words in Chinese (message boxes, file and print dialogs); Debian's,
+# of the same Qt. The program looks for them beside itself.
 cp /usr/share/qt6/translations/qtbase_zh_CN.qm "$folder/translations/"
 if [ -d "$qt/plugins/printsupport" ]; then
     mkdir -p "$folder/printsupport"
@@ -133,12 +134,14 @@ Workbooks are read with libzip and zlib and written with libxlsxwriter (with
 the minizip, MD5 and tmpfileplus code it brings, under the licences its
 License.txt lists), built into the programs from Debian's packages zlib,
 libzip and libxlsxwriter: their *-LICENSE.txt and *-copyright.txt are here.
+Qt's Chinese texts (translations\qtbase_zh_CN.qm) come from Debian's package
+qt6-translations-l10n, under Qt's licences (qt6-translations-l10n.txt).
 The MinGW-w64 run-time libraries (libstdc++-6.dll, libgcc_s_seh-1.dll:
 GPL 3 with the GCC Runtime Library Exception; libwinpthread-1.dll: MIT and
 BSD licences) come from Debian's packages of GCC and MinGW-w64, whose
 copyright files follow.
 EOF
-for pkg in gcc-mingw-w64-base mingw-w64-common; do
+for pkg in gcc-mingw-w64-base mingw-w64-common qt6-translations-l10n; do
     [ -f "/usr/share/doc/$pkg/copyright" ] && cp "/usr/share/doc/$pkg/copyright" "$folder/licences/$pkg.txt"
 done
 # Notepad reads UTF-8 with a byte-order mark in every Windows version.

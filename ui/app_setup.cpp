@@ -81,8 +81,9 @@ void setupApplication(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     installAccessibility();
 
-    // Qt's own words (the buttons of a message box): beside the program in
-    // the Windows folder, which has no Qt installed, else Qt's.
+    // Qt's own words (a message box's buttons, the file and print dialogs):
+    // beside the program in the Windows folder, which has no Qt installed,
+    // else Qt's.
     auto* qtbase = new QTranslator(&app);
     if (qtbase->load(QStringLiteral("qtbase_zh_CN"),
                      QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QTreeView>
 
 namespace {
 
@@ -32,6 +35,22 @@ const QStringList& ExportFilters()
         QStringLiteral("HTML 碟片清单 (*.html *.htm)"), QStringLiteral("JSON (*.json)"),
         QStringLiteral("Excel 工作簿 (*.xlsx)")};
     return v;
+}
+
+// Qt sizes the size, type and date columns for short English samples
+// ("128.88 GB"), which cut "59.3 KiB", "CSV document" or a Chinese date.
+// Where a native dialog could be used (Windows), the list exists only once
+// the dialog is told to draw its own.
+void FitFileColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (!view || !files)
+        return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int c = 1; c < view->header()->count(); ++c)
+            view->resizeColumnToContents(c);
+    });
 }
 
 } // namespace
@@ -65,6 +84,7 @@ void ImportExportPrint::Export()
     dialog.setObjectName(QStringLiteral("ExportDialog"));
     dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    FitFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(ExportFilters());
@@ -97,6 +117,7 @@ void ImportExportPrint::Import()
     dialog.setObjectName(QStringLiteral("ImportDialog"));
     dialog.resize(FileDialogSize);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ReadOnly);
+    FitFileColumns(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QStringLiteral("表格文件 (*.xlsx *.ods *.csv *.txt)"),

@@ -11,16 +11,20 @@
 #include <algorithm>
 #include <cstring>
 
-static QPixmap loadUncached(const QString& path, bool sharp)
+static QPixmap loadUncached(const QString& path, qreal ratio)
 {
-    if (sharp) {
+    if (ratio > 1.0) {
         const int dot = int(path.lastIndexOf(QLatin1Char('.')));
-        if (dot > 0) {
-            QPixmap picture;
-            if (picture.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
-                picture.setDevicePixelRatio(2.0);
-                return picture;
-            }
+        QImage picture;
+        if (dot > 0 && picture.load(path.left(dot) + QStringLiteral("@2x") + path.mid(dot))) {
+            // Drawn as it is at 125 % or 150 %, the painter would skip whole
+            // rows and columns of it and break the strokes of its lettering;
+            // scaled smoothly once here, it is drawn pixel for pixel.
+            if (!qFuzzyCompare(ratio, 2.0))
+                picture = picture.scaled((QSizeF(picture.size()) * (ratio / 2.0)).toSize(),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            picture.setDevicePixelRatio(ratio);
+            return QPixmap::fromImage(std::move(picture));
         }
     }
     const QImage raw = RawPicture(path);
@@ -40,11 +44,11 @@ QPixmap LoadPicture(const QString& path)
         return true;
     }();
     Q_UNUSED(roomy);
-    const bool sharp = qApp && qApp->devicePixelRatio() > 1.0;
-    const QString key = sharp ? path + QStringLiteral("#2x") : path;
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = ratio > 1.0 ? path + u'#' + QString::number(ratio) : path;
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
-        picture = loadUncached(path, sharp);
+        picture = loadUncached(path, ratio);
         QPixmapCache::insert(key, picture);
     }
     return picture;

@@ -5,10 +5,11 @@
 #include <QString>
 
 // The one way to the program's pictures, by resource path (":/SkinMain1.jpg").
-// On a scaled screen it takes the "@2x" version drawn at twice the size, so
-// the picture keeps its logical size and stays sharp. Otherwise it takes the
-// picture's raw pixels where they are compiled in (RawPicture), or decodes the
-// JPEG. Each picture is decoded once and kept for the next call.
+// On a scaled screen it takes the "@2x" version drawn at twice the size, scaled
+// to the screen's ratio when that is not two, so the picture keeps its logical
+// size and stays sharp. Otherwise it takes the picture's raw pixels where they
+// are compiled in (RawPicture), or decodes the JPEG. Each picture is decoded
+// once and kept for the next call.
 QPixmap LoadPicture(const QString& path);
 
 // The raw pixels compiled in for `path` (only the splash's, so that its first

@@ -75,6 +75,7 @@ Section "Uninstall"
     RMDir "$INSTDIR\styles"
     RMDir "$INSTDIR\imageformats"
     RMDir "$INSTDIR\printsupport"
+    RMDir "$INSTDIR\translations"
     RMDir "$INSTDIR\licences"
     RMDir "$INSTDIR"
     SetShellVarContext current

@@ -17,15 +17,18 @@
 
 #include <QLabel>
 
-// On a screen scaled by two every picture comes from its "@2x" version and
-// keeps its logical size.
+// On a scaled screen every picture comes from its "@2x" version, keeps its
+// logical size and is drawn pixel for pixel: at 125 % or 150 % a picture made
+// for twice the size would be thinned out when drawn, dropping whole rows and
+// columns of its strokes. CTest runs the suite at 2, 1.5 and 1.25.
 class TestHiDpi : public QObject
 {
     Q_OBJECT
 private slots:
     void everyPictureHasASharpVersion()
     {
-        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        const qreal ratio = qApp->devicePixelRatio();
+        QVERIFY(ratio > 1.0);
         int checked = 0;
         QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.jpg"), QStringLiteral("*.png")},
                         QDir::Files, QDirIterator::Subdirectories);
@@ -40,7 +43,8 @@ private slots:
             QImage plain(path);
             const QPixmap chosen = LoadPicture(path);
             QVERIFY2(!plain.isNull(), qPrintable(path));
-            QVERIFY2(chosen.devicePixelRatio() == 2.0, qPrintable(path));
+            QVERIFY2(qFuzzyCompare(chosen.devicePixelRatio(), ratio), qPrintable(path));
+            QCOMPARE(chosen.size(), (QSizeF(plain.size()) * ratio).toSize());
             QCOMPARE(chosen.deviceIndependentSize().toSize(), plain.size());
             ++checked;
         }
@@ -95,7 +99,8 @@ private slots:
         int labels = 0;
         for (const auto& [name, picture] : pictures) {
             QVERIFY2(!picture.isNull(), qPrintable(name));
-            QVERIFY2(picture.devicePixelRatio() == 2.0, qPrintable(name));
+            QVERIFY2(qFuzzyCompare(picture.devicePixelRatio(), qApp->devicePixelRatio()),
+                     qPrintable(name));
             labels += !name.endsWith(QLatin1String("cursor"));
         }
         // The drawer's 26 pictures, the editor's 36, the find window's
@@ -106,7 +111,8 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_SCALE_FACTOR", "2");
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     TestHiDpi t;
     return QTest::qExec(&t, argc, argv);

@@ -14,14 +14,17 @@
 #include "window_support.h"
 #include "workbook_reader.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 // Import, export and print from the main window: where they are, their keys
@@ -252,6 +255,49 @@ private slots:
         QCOMPARE(entries(), QStringList{file});
     }
 
+    // The file list shows a file's size, type and date whole, not "59…iB".
+    void fileDialogsShowWholeColumns_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("import") << int(Qt::Key_I);
+        QTest::newRow("export") << int(Qt::Key_E);
+    }
+    void fileDialogsShowWholeColumns()
+    {
+        QFETCH(int, key);
+        write(QStringLiteral("电子表格导出的动画清单.csv"), QByteArray(60000, 'x'));
+        int checked = 0;
+        m_answer = [&](QDialog* d) {
+            auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+            d->show();
+            [&] {
+                QVERIFY(view);
+                QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+                auto fits = [view](int c) {
+                    return view->columnWidth(c) >=
+                           std::max(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c),
+                                    view->header()->sectionSizeHint(c));
+                };
+                // The columns settle once the folder is read.
+                for (int c = 1; c < view->header()->count(); ++c) {
+                    const QModelIndex cell = view->model()->index(0, c, view->rootIndex());
+                    QTRY_VERIFY(!cell.data().toString().isEmpty());
+                    QTRY_VERIFY2(
+                        fits(c),
+                        qPrintable(
+                            QStringLiteral("column %1: %2 < %3")
+                                .arg(c)
+                                .arg(view->columnWidth(c))
+                                .arg(static_cast<QAbstractItemView*>(view)->sizeHintForColumn(c))));
+                    ++checked;
+                }
+            }();
+            return int(QDialog::Rejected);
+        };
+        QTest::keyClick(m_w->animeBox(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(checked, 3);
+    }
+
     void cancelledDialogsDoNothing()
     {
         QTest::keyClick(m_w->animeBox(), Qt::Key_E, Qt::ControlModifier);
@@ -347,5 +393,16 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportExportPrint)
+int main(int argc, char* argv[])
+{
+    // Qt's file dialog keeps its column widths in the user's settings and
+    // takes them back the next time; the suite starts from none of its own
+    // earlier runs, nor anybody else's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QApplication app(argc, argv);
+    TestImportExportPrint t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_import_export_print.moc"
