@@ -19,6 +19,7 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -373,6 +374,29 @@ void ImportPreviewDialog::refresh()
     fillErrors();
 }
 
+namespace {
+
+// Wide enough for the header's name beside a sort arrow: the Windows style
+// takes the arrow's room from the name without counting it in the section's
+// size, and a one-character name was cut on both sides.
+void fitHeaderName(QTableView* table, int column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.orientation = Qt::Horizontal;
+    opt.state |= QStyle::State_Horizontal;
+    opt.sortIndicator = QStyleOptionHeader::SortDown;
+    opt.text = table->model()->headerData(column, Qt::Horizontal).toString();
+    opt.rect = QRect(0, 0, header->sectionSize(column), header->sizeHint().height());
+    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+    const int missing = opt.fontMetrics.horizontalAdvance(opt.text) - label.width();
+    if (missing > 0)
+        header->resizeSection(column, header->sectionSize(column) + missing);
+}
+
+} // namespace
+
 void ImportPreviewDialog::fillErrors()
 {
     const ImportErrors& errors = m_preview.checked().errors;
@@ -411,6 +435,8 @@ void ImportPreviewDialog::fillErrors()
     m_errorList->resizeColumnToContents(0);
     m_errorList->resizeColumnToContents(1);
     m_errorList->setColumnWidth(2, std::min(m_errorList->columnWidth(2), 200));
+    for (int column = 0; column < 3; ++column)
+        fitHeaderName(m_errorList, column);
 }
 
 void ImportPreviewDialog::showErrorRow(const QModelIndex& index)
