@@ -19,7 +19,6 @@
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -376,23 +375,17 @@ void ImportPreviewDialog::refresh()
 
 namespace {
 
-// Wide enough for the header's name beside a sort arrow: the Windows style
-// takes the arrow's room from the name without counting it in the section's
-// size, and a one-character name was cut on both sides.
+// Wide enough for the header's name, its margins and a sort arrow, in any
+// style: sized to the row numbers, the first column's one-character name was
+// cut on both sides under Windows.
 void fitHeaderName(QTableView* table, int column)
 {
     QHeaderView* header = table->horizontalHeader();
-    QStyleOptionHeader opt;
-    opt.initFrom(header);
-    opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Horizontal;
-    opt.sortIndicator = QStyleOptionHeader::SortDown;
-    opt.text = table->model()->headerData(column, Qt::Horizontal).toString();
-    opt.rect = QRect(0, 0, header->sectionSize(column), header->sizeHint().height());
-    const QRect label = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
-    const int missing = opt.fontMetrics.horizontalAdvance(opt.text) - label.width();
-    if (missing > 0)
-        header->resizeSection(column, header->sectionSize(column) + missing);
+    const QFontMetrics metrics = header->fontMetrics();
+    const QString name = table->model()->headerData(column, Qt::Horizontal).toString();
+    const int need = metrics.horizontalAdvance(name) + 2 * metrics.height();
+    if (header->sectionSize(column) < need)
+        header->resizeSection(column, need);
 }
 
 } // namespace
