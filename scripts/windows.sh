@@ -191,7 +191,8 @@ say "Test suites under Wine"
 mapfile -t suites < <(cd tests/core && ls tst_*.cpp | sed 's/\.cpp$//')
 mapfile -t cli < <(cd tests/cli && ls tst_*.cpp | sed 's/\.cpp$//')
 suites+=("${cli[@]}" replay_catalogue replay_csv)
-nice cmake --build "$build" -j "$jobs" --target "${suites[@]}"
+# The log-off the sessions below are ended by is built with them.
+nice cmake --build "$build" -j "$jobs" --target "${suites[@]}" send_session_end
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs" -L '^(core|fuzz)$'
 
 say "The commands under Wine against Linux"
@@ -202,7 +203,6 @@ say "A user's session under Wine against Linux"
 nice cmake --build "$host" -j "$jobs" --target bench_app
 full=$(mktemp -d)
 "$host/bench/bench_app" --write-catalogue "$full" >/dev/null
-nice cmake --build "$build" -j "$jobs" --target send_session_end
 "$root/scripts/windows-end-to-end.sh" "$host/app/mirelda" "$build/Mirelda.exe" "$full/Anime.ini" \
     "$build/send_session_end.exe"
 rm -rf "$full"

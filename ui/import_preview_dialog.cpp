@@ -48,6 +48,19 @@ QList<int> choices()
     return v << ColumnUse::Synopsis << ColumnUse::SynopsisContinued << ColumnUse::Ignore;
 }
 
+// Wide enough for the header's name, its margins and a sort arrow, in any
+// style: sized to the row numbers, the first column's one-character name was
+// cut on both sides under Windows.
+void fitHeaderName(QTableView* table, int column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics metrics = header->fontMetrics();
+    const QString name = table->model()->headerData(column, Qt::Horizontal).toString();
+    const int need = metrics.horizontalAdvance(name) + 2 * metrics.height();
+    if (header->sectionSize(column) < need)
+        header->resizeSection(column, need);
+}
+
 } // namespace
 
 // The rows as they will be stored; refused rows and their bad cells marked.
@@ -372,23 +385,6 @@ void ImportPreviewDialog::refresh()
         m_append->setDefault(true);
     fillErrors();
 }
-
-namespace {
-
-// Wide enough for the header's name, its margins and a sort arrow, in any
-// style: sized to the row numbers, the first column's one-character name was
-// cut on both sides under Windows.
-void fitHeaderName(QTableView* table, int column)
-{
-    QHeaderView* header = table->horizontalHeader();
-    const QFontMetrics metrics = header->fontMetrics();
-    const QString name = table->model()->headerData(column, Qt::Horizontal).toString();
-    const int need = metrics.horizontalAdvance(name) + 2 * metrics.height();
-    if (header->sectionSize(column) < need)
-        header->resizeSection(column, need);
-}
-
-} // namespace
 
 void ImportPreviewDialog::fillErrors()
 {

@@ -57,9 +57,7 @@ inline HANDLE WINAPI createFile(LPCWSTR name, DWORD access, DWORD share, LPSECUR
 }
 inline BOOL WINAPI moveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (refused(from))
-        return FALSE;
-    if (refused(to))
+    if (refused(from) || refused(to))
         return FALSE;
     return original<MoveFileExF>()(from, to, flags);
 }
@@ -83,9 +81,7 @@ inline BOOL WINAPI setFileAttributes(LPCWSTR name, DWORD attributes)
 }
 inline BOOL WINAPI createHardLink(LPCWSTR name, LPCWSTR existing, LPSECURITY_ATTRIBUTES sa)
 {
-    if (refused(name))
-        return FALSE;
-    if (refused(existing))
+    if (refused(name) || refused(existing))
         return FALSE;
     return original<CreateHardLinkF>()(name, existing, sa);
 }
